@@ -1,0 +1,6 @@
+#include "TallyCount.h"
+
+QString TallyCount::text() const
+{
+    return QString::number(value_);
+}
