@@ -1,0 +1,28 @@
+#include "Application.h"
+
+#include <QMessageBox>
+
+namespace application {
+
+QString title()
+{
+    return QStringLiteral("Quorvik (V:20160709)");
+}
+
+QString errorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > u'.') {
+        return message + u'.';
+    }
+    return message;
+}
+
+void showErrorBox(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, title(), errorBoxText(message), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace application

@@ -1,0 +1,35 @@
+#include "KeyCaptureEdit.h"
+
+#include "VirtualKeyCode.h"
+
+#include <QKeyEvent>
+
+#include <exception>
+
+KeyCaptureEdit::KeyCaptureEdit(const QString& objectName, QWidget* parent)
+    : QLineEdit(parent)
+{
+    setObjectName(objectName);
+}
+
+void KeyCaptureEdit::setKeyDownHandler(KeyDownHandler handler)
+{
+    keyDown_ = std::move(handler);
+}
+
+void KeyCaptureEdit::clearText()
+{
+    clear();
+}
+
+void KeyCaptureEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (keyDown_) {
+        try {
+            keyDown_(virtualKeyCode(*event));
+        } catch (const std::exception& error) {
+            Q_EMIT errorEscaped(QString::fromUtf8(error.what()));
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}

@@ -1,0 +1,31 @@
+// The capture box: an edit box that hands every key-down to the counting before the key types
+// its character. An error that the key-down handling raises stops at this boundary: it is
+// announced through errorEscaped() and never crosses into the toolkit's event dispatch.
+#pragma once
+
+#include "KeypadCapture.h"
+
+#include <QLineEdit>
+
+#include <functional>
+
+class KeyCaptureEdit : public QLineEdit, public CaptureBox {
+    Q_OBJECT
+
+public:
+    using KeyDownHandler = std::function<void(VirtualKey)>;
+
+    KeyCaptureEdit(const QString& objectName, QWidget* parent);
+
+    void setKeyDownHandler(KeyDownHandler handler);
+    void clearText() override;
+
+Q_SIGNALS:
+    void errorEscaped(const QString& message);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    KeyDownHandler keyDown_;
+};

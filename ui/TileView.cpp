@@ -1,0 +1,167 @@
+#include "TileView.h"
+
+#include "Fonts.h"
+#include "Layout.h"
+#include "SpeedButton.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+constexpr QColor silver{0xC0, 0xC0, 0xC0};
+constexpr QSize pictureSize{12, 12};
+// The count must stay left of the add and subtract buttons, or it would cover them.
+constexpr int countRoom = layout::tiles::plusButton.left() - layout::tiles::count.left();
+
+// The largest font, up to the count's own, at which `text` fits into countRoom.
+QFont countFontFor(const QString& text, int& width)
+{
+    QFont font = fonts::arial(layout::fonts::count);
+    width = QFontMetrics(font).horizontalAdvance(text);
+    if (width <= countRoom) {
+        return font;
+    }
+    font.setPixelSize(layout::fonts::count * countRoom / width);
+    width = QFontMetrics(font).horizontalAdvance(text);
+    while (width > countRoom && font.pixelSize() > 1) {
+        font.setPixelSize(font.pixelSize() - 1);
+        width = QFontMetrics(font).horizontalAdvance(text);
+    }
+    return font;
+}
+
+// The button gets its own copy of the picture, and only when it shows a different one.
+void showPicture(SpeedButton* button, const QIcon& picture)
+{
+    if (button->icon().cacheKey() != picture.cacheKey()) {
+        button->setIcon(picture);
+    }
+}
+} // namespace
+
+TileView::TileView(CounterTile& tile, const TilePictures& pictures, QWidget* parent)
+    : BevelPanel(QStringLiteral("Panel_Key%1").arg(tile.digit()), parent)
+    , tile_(tile)
+    , pictures_(pictures)
+{
+    namespace at = layout::tiles;
+    const QFont tagFont = fonts::sans(layout::fonts::tag);
+
+    SpeedButton* plus = addButton(QStringLiteral("Plus"), at::plusButton, pictures.plus);
+    SpeedButton* reset = addButton(QStringLiteral("Reset"), at::resetButton, pictures.reset);
+    reset->setAccessibleDescription(QStringLiteral("归零"));
+    enableButton_ = addButton(QStringLiteral("Enable"), at::enableButton, {});
+    enableButton_->setAccessibleDescription(QStringLiteral("计数器开关"));
+    QLabel* keyIndicator = addLabel(QStringLiteral("KeyIndicator"), at::keyIndicator,
+                                    fonts::sans(layout::fonts::keyIndicator));
+    keyIndicator->setText(QString::number(tile.digit()));
+    SpeedButton* minus = addButton(QStringLiteral("Minus"), at::minusButton, pictures.minus);
+    enableTag_ = addLabel(QStringLiteral("EnableTag"), at::enableTag, tagFont);
+    voiceButton_ = addButton(QStringLiteral("Voice"), at::voiceButton, {});
+    voiceButton_->setAccessibleDescription(QStringLiteral("声音提示开关"));
+    voiceTag_ = addLabel(QStringLiteral("VoiceTag"), at::voiceTag, tagFont);
+    count_ = addLabel(QStringLiteral("TotalCount"), at::count, fonts::arial(layout::fonts::count));
+
+    nameBox_ = new QLineEdit(this);
+    nameBox_->setObjectName(QStringLiteral("Edit_SampleName_Key%1").arg(tile.digit()));
+    nameBox_->setGeometry(at::nameBox);
+    nameBox_->setFrame(false);
+    nameBox_->setFont(fonts::sans(layout::fonts::nameBox, QFont::Bold));
+
+    for (QLabel* tag : {enableTag_, voiceTag_}) {
+        QPalette palette = tag->palette();
+        palette.setColor(QPalette::WindowText, silver);
+        tag->setPalette(palette);
+    }
+    // The count label is created after the add and subtract buttons; they are kept above it so
+    // that a wide count can neither hide them nor take their clicks.
+    plus->raise();
+    minus->raise();
+
+    connect(plus, &SpeedButton::clicked, &tile, &CounterTile::plus);
+    connect(minus, &SpeedButton::clicked, &tile, &CounterTile::minus);
+    connect(reset, &SpeedButton::clicked, &tile, &CounterTile::reset);
+    connect(enableButton_, &SpeedButton::clicked, &tile, &CounterTile::toggleEnable);
+    connect(voiceButton_, &SpeedButton::clicked, &tile, &CounterTile::toggleVoice);
+    connect(&tile, &CounterTile::changed, this, &TileView::refresh);
+    refresh();
+}
+
+QString TileView::name() const
+{
+    return nameBox_->text();
+}
+
+SpeedButton* TileView::addButton(const QString& role, QRect geometry, const QIcon& picture)
+{
+    auto* button = new SpeedButton(
+        SpeedButton::Face::Flat,
+        QStringLiteral("SpeedButton_%1_Key%2").arg(role).arg(tile_.digit()), this);
+    button->setGeometry(geometry);
+    button->setIconSize(pictureSize);
+    button->setIcon(picture);
+    return button;
+}
+
+QLabel* TileView::addLabel(const QString& role, QRect geometry, const QFont& font)
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("Label_%1_Key%2").arg(role).arg(tile_.digit()));
+    label->setGeometry(geometry);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Opaque, in whatever colour the tile has.
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+QIcon TileView::pictureOf(CounterTile::Picture picture) const
+{
+    switch (picture) {
+    case CounterTile::Picture::EnableOn: return pictures_.enableOn->icon();
+    case CounterTile::Picture::EnableOff: return pictures_.enableOff->icon();
+    case CounterTile::Picture::VoiceOn: return pictures_.voiceOn->icon();
+    case CounterTile::Picture::VoiceOff: return pictures_.voiceOff->icon();
+    }
+    return {};
+}
+
+void TileView::refresh()
+{
+    showCount(tile_.countText());
+    enableTag_->setText(tile_.enableTag());
+    voiceTag_->setText(tile_.voiceTag());
+    showPicture(enableButton_, pictureOf(tile_.enablePicture()));
+    showPicture(voiceButton_, pictureOf(tile_.voicePicture()));
+    showColour(tile_.colour());
+}
+
+void TileView::showCount(const QString& text)
+{
+    if (count_->text() == text) {
+        return;
+    }
+    int width = 0;
+    const QFont font = countFontFor(text, width);
+    if (count_->font() != font) {
+        count_->setFont(font);
+    }
+    count_->setText(text);
+    count_->resize(width, layout::tiles::count.height());
+}
+
+void TileView::showColour(CounterTile::Rgb colour)
+{
+    if (shownColour_ == colour) {
+        return;
+    }
+    shownColour_ = colour;
+    const QColor shown = QColor::fromRgb(colour);
+    QPalette panelPalette = palette();
+    panelPalette.setColor(QPalette::Window, shown);
+    setPalette(panelPalette);
+    QPalette namePalette = nameBox_->palette();
+    namePalette.setColor(QPalette::Base, shown);
+    nameBox_->setPalette(namePalette);
+}
