@@ -1,0 +1,77 @@
+#include "WindowFixture.h"
+
+#include "ToneFile.h"
+#include "VoicePromptPlayer.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+WindowFixture::WindowFixture()
+    : promptFolder_(promptDir_.path() + u'/')
+{
+    for (int digit = 1; digit <= 9; ++digit) {
+        const ToneFile tone{.leftHz = 300.0 + 100.0 * digit, .rightHz = 300.0 + 100.0 * digit,
+                            .seconds = 0.05};
+        if (!tone.write(promptFolder_ + QStringLiteral("%1.wav").arg(digit))) {
+            qFatal("cannot write the test prompts");
+        }
+    }
+    const QString folder = promptFolder_;
+    window_ = std::make_unique<TForm_Master>(
+        std::make_unique<VoicePromptPlayer>([folder] { return folder; }));
+    window_->show();
+    if (!QTest::qWaitForWindowActive(window_.get())) {
+        qFatal("the window did not become active");
+    }
+}
+
+QWidget* WindowFixture::control(const QString& objectName) const
+{
+    return find<QWidget>(objectName);
+}
+
+QLabel* WindowFixture::label(const QString& role, int digit) const
+{
+    return find<QLabel>(QStringLiteral("Label_%1_Key%2").arg(role).arg(digit));
+}
+
+QToolButton* WindowFixture::button(const QString& role, int digit) const
+{
+    return find<QToolButton>(QStringLiteral("SpeedButton_%1_Key%2").arg(role).arg(digit));
+}
+
+QLineEdit* WindowFixture::nameBox(int digit) const
+{
+    return find<QLineEdit>(QStringLiteral("Edit_SampleName_Key%1").arg(digit));
+}
+
+QLineEdit* WindowFixture::captureBox() const
+{
+    return find<QLineEdit>(QStringLiteral("Edit_TempKeyType"));
+}
+
+QString WindowFixture::countOf(int digit) const
+{
+    return label(QStringLiteral("TotalCount"), digit)->text();
+}
+
+void WindowFixture::key(Qt::Key key, Qt::KeyboardModifiers modifiers) const
+{
+    QTest::keyClick(window_->windowHandle(), key, modifiers);
+}
+
+void WindowFixture::strokeKeypad(int digit) const
+{
+    key(static_cast<Qt::Key>(Qt::Key_0 + digit), Qt::KeypadModifier);
+}
+
+void WindowFixture::click(const QWidget* widget) const
+{
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(window_.get(), widget->rect().center()));
+}
+
+void WindowFixture::clickStartButton() const
+{
+    click(control(QStringLiteral("SpeedButton_StartCount")));
+}

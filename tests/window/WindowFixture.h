@@ -1,0 +1,49 @@
+// A main window as the program makes it, for driving with real key and mouse events: its voice
+// prompts are short tones in a folder of the fixture's own, played through the real player.
+#pragma once
+
+#include "TForm_Master.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class QLabel;
+class QToolButton;
+
+class WindowFixture {
+public:
+    WindowFixture();
+
+    [[nodiscard]] TForm_Master& window() const { return *window_; }
+    [[nodiscard]] const QString& promptFolder() const { return promptFolder_; }
+
+    template <typename T> [[nodiscard]] T* find(const QString& objectName) const
+    {
+        T* found = window_->findChild<T*>(objectName);
+        if (found == nullptr) {
+            qFatal("no control named %s", qPrintable(objectName));
+        }
+        return found;
+    }
+    [[nodiscard]] QWidget* control(const QString& objectName) const;
+    [[nodiscard]] QLabel* label(const QString& role, int digit) const;
+    [[nodiscard]] QToolButton* button(const QString& role, int digit) const;
+    [[nodiscard]] QLineEdit* nameBox(int digit) const;
+    [[nodiscard]] QLineEdit* captureBox() const;
+    [[nodiscard]] QString countOf(int digit) const;
+
+    // Keys and clicks enter through the window, as the windowing system delivers them: keys go
+    // to whatever has the focus, clicks to whatever lies on top at the middle of `widget`.
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+    void strokeKeypad(int digit) const;
+    void click(const QWidget* widget) const;
+    void clickStartButton() const;
+
+private:
+    QTemporaryDir promptDir_;
+    QString promptFolder_;
+    std::unique_ptr<TForm_Master> window_;
+};
