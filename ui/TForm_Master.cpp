@@ -70,6 +70,9 @@ TForm_Master::TForm_Master(std::unique_ptr<VoicePrompt> mediaPlayer, QWidget* pa
     captureBox_->setKeyDownHandler([this](VirtualKey key) { Edit_TempKeyTypeKeyDown(key); });
     connect(captureBox_, &KeyCaptureEdit::errorEscaped, this, &TForm_Master::errorEscaped);
     setTabCycle();
+    // The first stop of the cycle holds the focus from the start, also where no window manager
+    // activates the window when it appears.
+    pageControl_->tabBar()->setFocus(Qt::OtherFocusReason);
 }
 
 // Declared here so that the player is destroyed, and its sound stopped, with the window.
