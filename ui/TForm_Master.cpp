@@ -106,6 +106,7 @@ void TForm_Master::buildPage(QWidget* page)
         if (index == 0) {
             auto* controlPanel = new BevelPanel(QStringLiteral("Panel_Control"), page);
             controlPanel->setGeometry(layout::controlPanel);
+            controlPanel->setAccessibleName(QStringLiteral("controls"));
             buildControlPanel(controlPanel);
         }
     }
@@ -113,6 +114,7 @@ void TForm_Master::buildPage(QWidget* page)
     summaryBox_ = new QLineEdit(page);
     summaryBox_->setObjectName(QStringLiteral("Edit_CountNCopy"));
     summaryBox_->setGeometry(layout::summaryBox);
+    summaryBox_->setAccessibleName(QStringLiteral("summary"));
 }
 
 void TForm_Master::buildControlPanel(QWidget* panel)
@@ -132,6 +134,7 @@ void TForm_Master::buildControlPanel(QWidget* panel)
     captureBox_ = new KeyCaptureEdit(QStringLiteral("Edit_TempKeyType"), panel);
     captureBox_->setGeometry(layout::control::captureBox);
     captureBox_->setFont(fonts::sans(layout::fonts::captureBox));
+    captureBox_->setAccessibleName(QStringLiteral("keypad capture"));
 }
 
 // The page's tab, the first name box, the capture box, the other name boxes in keypad order and

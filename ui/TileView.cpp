@@ -50,16 +50,13 @@ TileView::TileView(CounterTile& tile, const TilePictures& pictures, QWidget* par
 
     SpeedButton* plus = addButton(QStringLiteral("Plus"), at::plusButton, pictures.plus);
     SpeedButton* reset = addButton(QStringLiteral("Reset"), at::resetButton, pictures.reset);
-    reset->setAccessibleDescription(QStringLiteral("归零"));
     enableButton_ = addButton(QStringLiteral("Enable"), at::enableButton, {});
-    enableButton_->setAccessibleDescription(QStringLiteral("计数器开关"));
     QLabel* keyIndicator = addLabel(QStringLiteral("KeyIndicator"), at::keyIndicator,
                                     fonts::sans(layout::fonts::keyIndicator));
     keyIndicator->setText(QString::number(tile.digit()));
     SpeedButton* minus = addButton(QStringLiteral("Minus"), at::minusButton, pictures.minus);
     enableTag_ = addLabel(QStringLiteral("EnableTag"), at::enableTag, tagFont);
     voiceButton_ = addButton(QStringLiteral("Voice"), at::voiceButton, {});
-    voiceButton_->setAccessibleDescription(QStringLiteral("声音提示开关"));
     voiceTag_ = addLabel(QStringLiteral("VoiceTag"), at::voiceTag, tagFont);
     count_ = addLabel(QStringLiteral("TotalCount"), at::count, fonts::arial(layout::fonts::count));
 
@@ -68,6 +65,18 @@ TileView::TileView(CounterTile& tile, const TilePictures& pictures, QWidget* par
     nameBox_->setGeometry(at::nameBox);
     nameBox_->setFrame(false);
     nameBox_->setFont(fonts::sans(layout::fonts::nameBox, QFont::Bold));
+
+    // Hints are never shown as tooltips; they name the buttons for screen readers, and the
+    // panel's name tells which tile a control belongs to.
+    const QString counter = QStringLiteral("counter %1").arg(tile.digit());
+    setAccessibleName(counter);
+    plus->setAccessibleName(QStringLiteral("add one to ") + counter);
+    minus->setAccessibleName(QStringLiteral("take one from ") + counter);
+    reset->setAccessibleName(QStringLiteral("归零"));
+    enableButton_->setAccessibleName(QStringLiteral("计数器开关"));
+    voiceButton_->setAccessibleName(QStringLiteral("声音提示开关"));
+    nameBox_->setAccessibleName(QStringLiteral("name of ") + counter);
+    keyIndicator->setAccessibleDescription(QStringLiteral("key of ") + counter);
 
     for (QLabel* tag : {enableTag_, voiceTag_}) {
         QPalette palette = tag->palette();

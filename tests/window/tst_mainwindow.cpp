@@ -1,6 +1,7 @@
 #include "CounterTile.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void summaryGoesToBoxAndClipboard();
     void wideCountKeepsButtonsUsable();
     void noTooltips();
+    void everyControlHasAnAccessibleName();
 };
 
 void TestMainWindow::windowFrame()
@@ -356,7 +358,41 @@ void TestMainWindow::noTooltips()
                      fixture.button(QStringLiteral("Reset"), 5)->mapTo(&fixture.window(), QPoint(17, 17)));
     QTest::qWait(tooltipWaitMs);
     QVERIFY(!QToolTip::isVisible());
-    QCOMPARE(fixture.button(QStringLiteral("Reset"), 5)->accessibleDescription(), u"归零");
+}
+
+void TestMainWindow::everyControlHasAnAccessibleName()
+{
+    const WindowFixture fixture;
+    fixture.clickStartButton();
+    fixture.strokeKeypad(4);
+    int named = 0;
+    for (QWidget* widget : fixture.window().findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLabel*>(widget) != nullptr ||
+                             qobject_cast<QLineEdit*>(widget) != nullptr ||
+                             qobject_cast<QAbstractButton*>(widget) != nullptr ||
+                             widget->objectName().startsWith(u"Panel_");
+        if (!control || !widget->isVisibleTo(&fixture.window())) {
+            continue;
+        }
+        const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY2(accessible != nullptr && !accessible->text(QAccessible::Name).isEmpty(),
+                 qPrintable(widget->objectName()));
+        ++named;
+    }
+    // Per tile: panel, five buttons, four labels, name box; then the control panel, its three
+    // controls and the summary box.
+    QCOMPARE(named, 9 * 11 + 5);
+
+    const auto name = [&fixture](const QString& objectName) {
+        return QAccessible::queryAccessibleInterface(fixture.control(objectName))
+            ->text(QAccessible::Name);
+    };
+    QCOMPARE(name(QStringLiteral("Label_TotalCount_Key4")), u"1");
+    QCOMPARE(name(QStringLiteral("SpeedButton_Reset_Key5")), u"归零");
+    QCOMPARE(name(QStringLiteral("SpeedButton_Enable_Key5")), u"计数器开关");
+    QCOMPARE(name(QStringLiteral("SpeedButton_Voice_Key5")), u"声音提示开关");
+    QCOMPARE(name(QStringLiteral("Edit_SampleName_Key7")), u"name of counter 7");
+    QCOMPARE(name(QStringLiteral("SpeedButton_TotalNCopy")), u"统计并复制");
 }
 
 QTEST_MAIN(TestMainWindow)
