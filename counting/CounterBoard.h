@@ -21,7 +21,10 @@ public:
     [[nodiscard]] CounterTile& tile(int digit) const;
 
     // The tiles in keypad order.
-    [[nodiscard]] const std::array<std::unique_ptr<CounterTile>, 9>& tiles() const { return tiles_; }
+    [[nodiscard]] const std::array<std::unique_ptr<CounterTile>, 9>& tiles() const
+    {
+        return tiles_;
+    }
 
 private:
     std::array<std::unique_ptr<CounterTile>, 9> tiles_;

@@ -21,9 +21,15 @@ struct KeyRow {
 
 // The keypad's digit keys as they report with Num Lock on, in keypad order; no other key counts.
 inline constexpr std::array<KeyRow, 9> keyTable{{
-    {0x67, 7}, {0x68, 8}, {0x69, 9},
-    {0x64, 4}, {0x65, 5}, {0x66, 6},
-    {0x61, 1}, {0x62, 2}, {0x63, 3},
+    {0x67, 7},
+    {0x68, 8},
+    {0x69, 9},
+    {0x64, 4},
+    {0x65, 5},
+    {0x66, 6},
+    {0x61, 1},
+    {0x62, 2},
+    {0x63, 3},
 }};
 
 // The edit box that receives the strokes; it only echoes the last key typed.

@@ -8,7 +8,10 @@
 class TallyCount {
 public:
     constexpr TallyCount() = default;
-    constexpr explicit TallyCount(std::int32_t value) : value_(value) {}
+    constexpr explicit TallyCount(std::int32_t value)
+        : value_(value)
+    {
+    }
 
     [[nodiscard]] constexpr std::int32_t value() const { return value_; }
 

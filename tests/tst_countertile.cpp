@@ -22,12 +22,23 @@ namespace {
 void perform(CounterTile& tile, QChar operation)
 {
     switch (operation.unicode()) {
-    case 'p': tile.plus(); break;
-    case 'm': tile.minus(); break;
-    case 'r': tile.reset(); break;
-    case 'e': tile.toggleEnable(); break;
-    case 'v': tile.toggleVoice(); break;
-    default: QFAIL("unknown operation letter");
+    case 'p':
+        tile.plus();
+        break;
+    case 'm':
+        tile.minus();
+        break;
+    case 'r':
+        tile.reset();
+        break;
+    case 'e':
+        tile.toggleEnable();
+        break;
+    case 'v':
+        tile.toggleVoice();
+        break;
+    default:
+        QFAIL("unknown operation letter");
     }
 }
 
@@ -69,22 +80,70 @@ void TestCounterTile::operations_data()
     const Picture voice = Picture::VoiceOn;
     const Picture silent = Picture::VoiceOff;
 
-    QTest::newRow("plus") << "p" << "1" << "+" << "V" << white << on << voice;
-    QTest::newRow("plus to ten") << "pppppppppp" << "10" << "+" << "V" << white << on << voice;
-    QTest::newRow("minus below zero") << "m" << "-1" << "+" << "V" << white << on << voice;
-    QTest::newRow("minus then plus") << "mp" << "0" << "+" << "V" << white << on << voice;
-    QTest::newRow("reset") << "pppr" << "0" << "+" << "V" << white << on << voice;
-    QTest::newRow("reset below zero") << "mmr" << "0" << "+" << "V" << white << on << voice;
-    QTest::newRow("switch off") << "ppe" << "2" << "=" << "V" << black << off << voice;
-    QTest::newRow("switch off and on") << "ppee" << "2" << "+" << "V" << white << on << voice;
-    QTest::newRow("plus while off") << "pep" << "1" << "=" << "V" << black << off << voice;
-    QTest::newRow("minus while off") << "pem" << "1" << "=" << "V" << black << off << voice;
-    QTest::newRow("reset while off") << "ppper" << "0" << "=" << "V" << black << off << voice;
-    QTest::newRow("voice while off") << "ev" << "0" << "=" << "S" << black << off << silent;
-    QTest::newRow("voice off") << "pv" << "1" << "+" << "S" << white << on << silent;
-    QTest::newRow("voice off and on") << "vv" << "0" << "+" << "V" << white << on << voice;
-    QTest::newRow("voice off counts on") << "vpp" << "2" << "+" << "S" << white << on << silent;
-    QTest::newRow("on again counts") << "eepmp" << "1" << "+" << "V" << white << on << voice;
+    QTest::newRow("plus") << "p"
+                          << "1"
+                          << "+"
+                          << "V" << white << on << voice;
+    QTest::newRow("plus to ten") << "pppppppppp"
+                                 << "10"
+                                 << "+"
+                                 << "V" << white << on << voice;
+    QTest::newRow("minus below zero") << "m"
+                                      << "-1"
+                                      << "+"
+                                      << "V" << white << on << voice;
+    QTest::newRow("minus then plus") << "mp"
+                                     << "0"
+                                     << "+"
+                                     << "V" << white << on << voice;
+    QTest::newRow("reset") << "pppr"
+                           << "0"
+                           << "+"
+                           << "V" << white << on << voice;
+    QTest::newRow("reset below zero") << "mmr"
+                                      << "0"
+                                      << "+"
+                                      << "V" << white << on << voice;
+    QTest::newRow("switch off") << "ppe"
+                                << "2"
+                                << "="
+                                << "V" << black << off << voice;
+    QTest::newRow("switch off and on") << "ppee"
+                                       << "2"
+                                       << "+"
+                                       << "V" << white << on << voice;
+    QTest::newRow("plus while off") << "pep"
+                                    << "1"
+                                    << "="
+                                    << "V" << black << off << voice;
+    QTest::newRow("minus while off") << "pem"
+                                     << "1"
+                                     << "="
+                                     << "V" << black << off << voice;
+    QTest::newRow("reset while off") << "ppper"
+                                     << "0"
+                                     << "="
+                                     << "V" << black << off << voice;
+    QTest::newRow("voice while off") << "ev"
+                                     << "0"
+                                     << "="
+                                     << "S" << black << off << silent;
+    QTest::newRow("voice off") << "pv"
+                               << "1"
+                               << "+"
+                               << "S" << white << on << silent;
+    QTest::newRow("voice off and on") << "vv"
+                                      << "0"
+                                      << "+"
+                                      << "V" << white << on << voice;
+    QTest::newRow("voice off counts on") << "vpp"
+                                         << "2"
+                                         << "+"
+                                         << "S" << white << on << silent;
+    QTest::newRow("on again counts") << "eepmp"
+                                     << "1"
+                                     << "+"
+                                     << "V" << white << on << voice;
 }
 
 void TestCounterTile::operations()

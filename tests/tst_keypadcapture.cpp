@@ -85,14 +85,27 @@ void TestKeypadCapture::keyCodes_data()
         QTest::addRow("main keyboard %d", digit) << VirtualKey(0x30 + digit) << 0;
     }
     const std::pair<const char*, VirtualKey> others[] = {
-        {"keypad 0", 0x60},         {"keypad multiply", 0x6A}, {"keypad add", 0x6B},
-        {"keypad separator", 0x6C}, {"keypad subtract", 0x6D}, {"keypad decimal", 0x6E},
-        {"keypad divide", 0x6F},    {"enter", 0x0D},           {"letter A", 0x41},
-        {"letter g", 0x47},         {"left", 0x25},            {"up", 0x26},
-        {"right", 0x27},            {"down", 0x28},            {"home (keypad 7 unlocked)", 0x24},
-        {"page up (keypad 9 unlocked)", 0x21},                 {"clear (keypad 5 unlocked)", 0x0C},
-        {"insert (keypad 0 unlocked)", 0x2D},                  {"keypad 7 in the high byte", 0x6700},
-        {"keypad 7 plus 256", 0x0167},                         {"none", 0x00},
+        {"keypad 0", 0x60},
+        {"keypad multiply", 0x6A},
+        {"keypad add", 0x6B},
+        {"keypad separator", 0x6C},
+        {"keypad subtract", 0x6D},
+        {"keypad decimal", 0x6E},
+        {"keypad divide", 0x6F},
+        {"enter", 0x0D},
+        {"letter A", 0x41},
+        {"letter g", 0x47},
+        {"left", 0x25},
+        {"up", 0x26},
+        {"right", 0x27},
+        {"down", 0x28},
+        {"home (keypad 7 unlocked)", 0x24},
+        {"page up (keypad 9 unlocked)", 0x21},
+        {"clear (keypad 5 unlocked)", 0x0C},
+        {"insert (keypad 0 unlocked)", 0x2D},
+        {"keypad 7 in the high byte", 0x6700},
+        {"keypad 7 plus 256", 0x0167},
+        {"none", 0x00},
     };
     for (const auto& [name, code] : others) {
         QTest::newRow(name) << code << 0;
@@ -180,7 +193,8 @@ void TestKeypadCapture::quickStrokesProlongTheFlash()
 
     QTRY_COMPARE_WITH_TIMEOUT(five.colour(), CounterTile::white, flashEndTimeoutMs);
     // The five strokes span more than one flash, so only a restarted flash lasts this long.
-    QVERIFY2(sinceLastStroke.elapsed() >= 199, qPrintable(QString::number(sinceLastStroke.elapsed())));
+    QVERIFY2(sinceLastStroke.elapsed() >= 199,
+             qPrintable(QString::number(sinceLastStroke.elapsed())));
 }
 
 void TestKeypadCapture::tilesFlashIndependently()

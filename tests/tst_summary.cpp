@@ -22,11 +22,13 @@ void TestSummary::line_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("at start") << Names{} << Counts{} << "=0, =0, =0, =0, =0, =0, =0, =0, =0";
-    QTest::newRow("traffic")
-        << Names{{7, u"Cars"_qs}, {8, u"Vans"_qs}, {9, u"Buses"_qs}, {4, u"Bikes"_qs},
-                 {1, u"Trucks"_qs}}
-        << Counts{{7, 12}, {8, 3}, {4, 5}, {1, 1}}
-        << "Cars=12, Vans=3, Buses=0, Bikes=5, =0, =0, Trucks=1, =0, =0";
+    QTest::newRow("traffic") << Names{{7, u"Cars"_qs},
+                                      {8, u"Vans"_qs},
+                                      {9, u"Buses"_qs},
+                                      {4, u"Bikes"_qs},
+                                      {1, u"Trucks"_qs}}
+                             << Counts{{7, 12}, {8, 3}, {4, 5}, {1, 1}}
+                             << "Cars=12, Vans=3, Buses=0, Bikes=5, =0, =0, Trucks=1, =0, =0";
     QTest::newRow("names holding separators")
         << Names{{7, u"a=b, c"_qs}, {3, u"=,"_qs}} << Counts{{7, 2}}
         << "a=b, c=2, =0, =0, =0, =0, =0, =0, =0, =,=0";

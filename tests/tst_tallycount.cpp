@@ -25,11 +25,21 @@ void TestTallyCount::steps_data()
     QTest::addColumn<QString>("incremented");
     QTest::addColumn<QString>("decremented");
 
-    QTest::newRow("zero") << 0 << "0" << "1" << "-1";
-    QTest::newRow("nine to ten") << 9 << "9" << "10" << "8";
-    QTest::newRow("minus one") << -1 << "-1" << "0" << "-2";
-    QTest::newRow("highest wraps up") << highest << "2147483647" << "-2147483648" << "2147483646";
-    QTest::newRow("lowest wraps down") << lowest << "-2147483648" << "-2147483647" << "2147483647";
+    QTest::newRow("zero") << 0 << "0"
+                          << "1"
+                          << "-1";
+    QTest::newRow("nine to ten") << 9 << "9"
+                                 << "10"
+                                 << "8";
+    QTest::newRow("minus one") << -1 << "-1"
+                               << "0"
+                               << "-2";
+    QTest::newRow("highest wraps up") << highest << "2147483647"
+                                      << "-2147483648"
+                                      << "2147483646";
+    QTest::newRow("lowest wraps down") << lowest << "-2147483648"
+                                       << "-2147483647"
+                                       << "2147483647";
 }
 
 void TestTallyCount::steps()

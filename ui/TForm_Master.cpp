@@ -119,14 +119,14 @@ void TForm_Master::buildPage(QWidget* page)
 
 void TForm_Master::buildControlPanel(QWidget* panel)
 {
-    auto* start = new SpeedButton(SpeedButton::Face::Raised,
-                                  QStringLiteral("SpeedButton_StartCount"), panel);
+    auto* start =
+        new SpeedButton(SpeedButton::Face::Raised, QStringLiteral("SpeedButton_StartCount"), panel);
     start->setGeometry(layout::control::startButton);
     start->setText(QStringLiteral("开始统计"));
     connect(start, &SpeedButton::clicked, this, &TForm_Master::SpeedButton_StartCountClick);
 
-    auto* summary = new SpeedButton(SpeedButton::Face::Raised,
-                                    QStringLiteral("SpeedButton_TotalNCopy"), panel);
+    auto* summary =
+        new SpeedButton(SpeedButton::Face::Raised, QStringLiteral("SpeedButton_TotalNCopy"), panel);
     summary->setGeometry(layout::control::summaryButton);
     summary->setText(QStringLiteral("统计并复制"));
     connect(summary, &SpeedButton::clicked, this, &TForm_Master::SpeedButton_TotalNCopyClick);

@@ -104,9 +104,9 @@ QString TileView::name() const
 
 SpeedButton* TileView::addButton(const QString& role, QRect geometry, const QIcon& picture)
 {
-    auto* button = new SpeedButton(
-        SpeedButton::Face::Flat,
-        QStringLiteral("SpeedButton_%1_Key%2").arg(role).arg(tile_.digit()), this);
+    auto* button =
+        new SpeedButton(SpeedButton::Face::Flat,
+                        QStringLiteral("SpeedButton_%1_Key%2").arg(role).arg(tile_.digit()), this);
     button->setGeometry(geometry);
     button->setIconSize(pictureSize);
     button->setIcon(picture);
@@ -128,10 +128,14 @@ QLabel* TileView::addLabel(const QString& role, QRect geometry, const QFont& fon
 QIcon TileView::pictureOf(CounterTile::Picture picture) const
 {
     switch (picture) {
-    case CounterTile::Picture::EnableOn: return pictures_.enableOn->icon();
-    case CounterTile::Picture::EnableOff: return pictures_.enableOff->icon();
-    case CounterTile::Picture::VoiceOn: return pictures_.voiceOn->icon();
-    case CounterTile::Picture::VoiceOff: return pictures_.voiceOff->icon();
+    case CounterTile::Picture::EnableOn:
+        return pictures_.enableOn->icon();
+    case CounterTile::Picture::EnableOff:
+        return pictures_.enableOff->icon();
+    case CounterTile::Picture::VoiceOn:
+        return pictures_.voiceOn->icon();
+    case CounterTile::Picture::VoiceOff:
+        return pictures_.voiceOff->icon();
     }
     return {};
 }

@@ -10,8 +10,8 @@ WindowFixture::WindowFixture()
     : promptFolder_(promptDir_.path() + u'/')
 {
     for (int digit = 1; digit <= 9; ++digit) {
-        const ToneFile tone{.leftHz = 300.0 + 100.0 * digit, .rightHz = 300.0 + 100.0 * digit,
-                            .seconds = 0.05};
+        const ToneFile tone{
+            .leftHz = 300.0 + 100.0 * digit, .rightHz = 300.0 + 100.0 * digit, .seconds = 0.05};
         if (!tone.write(promptFolder_ + QStringLiteral("%1.wav").arg(digit))) {
             qFatal("cannot write the test prompts");
         }

@@ -73,15 +73,24 @@ void TestMainWindow::geometry_data()
     QTest::addColumn<QRect>("expected");
 
     const std::pair<const char*, QRect> page[] = {
-        {"PageControl_Master", {0, 0, 842, 556}},   {"StatusBar_Master", {0, 556, 842, 19}},
-        {"Bevel_TOP", {3, 1, 830, 2}},              {"Bevel_MED", {3, 483, 830, 2}},
-        {"Bevel_BTM", {3, 522, 830, 2}},            {"Panel_Control", {663, 329, 140, 150}},
-        {"Edit_CountNCopy", {2, 493, 830, 21}},     {"SpeedButton_StartCount", {11, 61, 120, 50}},
-        {"SpeedButton_TotalNCopy", {11, 114, 120, 30}}, {"Edit_TempKeyType", {10, 10, 120, 45}},
-        {"Panel_Key7", {3, 9, 200, 150}},           {"Panel_Key8", {213, 9, 200, 150}},
-        {"Panel_Key9", {423, 9, 200, 150}},         {"Panel_Key4", {3, 169, 200, 150}},
-        {"Panel_Key5", {213, 169, 200, 150}},       {"Panel_Key6", {423, 169, 200, 150}},
-        {"Panel_Key1", {3, 329, 200, 150}},         {"Panel_Key2", {213, 329, 200, 150}},
+        {"PageControl_Master", {0, 0, 842, 556}},
+        {"StatusBar_Master", {0, 556, 842, 19}},
+        {"Bevel_TOP", {3, 1, 830, 2}},
+        {"Bevel_MED", {3, 483, 830, 2}},
+        {"Bevel_BTM", {3, 522, 830, 2}},
+        {"Panel_Control", {663, 329, 140, 150}},
+        {"Edit_CountNCopy", {2, 493, 830, 21}},
+        {"SpeedButton_StartCount", {11, 61, 120, 50}},
+        {"SpeedButton_TotalNCopy", {11, 114, 120, 30}},
+        {"Edit_TempKeyType", {10, 10, 120, 45}},
+        {"Panel_Key7", {3, 9, 200, 150}},
+        {"Panel_Key8", {213, 9, 200, 150}},
+        {"Panel_Key9", {423, 9, 200, 150}},
+        {"Panel_Key4", {3, 169, 200, 150}},
+        {"Panel_Key5", {213, 169, 200, 150}},
+        {"Panel_Key6", {423, 169, 200, 150}},
+        {"Panel_Key1", {3, 329, 200, 150}},
+        {"Panel_Key2", {213, 329, 200, 150}},
         {"Panel_Key3", {423, 329, 200, 150}},
     };
     for (const auto& [name, rect] : page) {
@@ -112,8 +121,10 @@ void TestMainWindow::geometry()
     // Labels size themselves to their text; what is fixed is where they start.
     if (qobject_cast<const QLabel*>(control) != nullptr) {
         QCOMPARE(actual.topLeft(), expected.topLeft());
-        QVERIFY2(qAbs(actual.width() - expected.width()) <= 1, qPrintable(QString::number(actual.width())));
-        QVERIFY2(qAbs(actual.height() - expected.height()) <= 2, qPrintable(QString::number(actual.height())));
+        QVERIFY2(qAbs(actual.width() - expected.width()) <= 1,
+                 qPrintable(QString::number(actual.width())));
+        QVERIFY2(qAbs(actual.height() - expected.height()) <= 2,
+                 qPrintable(QString::number(actual.height())));
         return;
     }
     QCOMPARE(actual, expected);
@@ -124,16 +135,20 @@ void TestMainWindow::startState()
     const WindowFixture fixture;
     for (const int digit : keypadOrder) {
         QCOMPARE(fixture.countOf(digit), u"0");
-        QCOMPARE(fixture.label(QStringLiteral("KeyIndicator"), digit)->text(), QString::number(digit));
+        QCOMPARE(fixture.label(QStringLiteral("KeyIndicator"), digit)->text(),
+                 QString::number(digit));
         QCOMPARE(fixture.label(QStringLiteral("EnableTag"), digit)->text(), u"+");
         QCOMPARE(fixture.label(QStringLiteral("VoiceTag"), digit)->text(), u"V");
         QVERIFY(fixture.nameBox(digit)->text().isEmpty());
-        QCOMPARE(background(fixture.control(QStringLiteral("Panel_Key%1").arg(digit)),
-                            QPalette::Window), QColor(Qt::white));
+        QCOMPARE(
+            background(fixture.control(QStringLiteral("Panel_Key%1").arg(digit)), QPalette::Window),
+            QColor(Qt::white));
     }
     QVERIFY(fixture.captureBox()->text().isEmpty());
-    QCOMPARE(fixture.find<QToolButton>(QStringLiteral("SpeedButton_StartCount"))->text(), u"开始统计");
-    QCOMPARE(fixture.find<QToolButton>(QStringLiteral("SpeedButton_TotalNCopy"))->text(), u"统计并复制");
+    QCOMPARE(fixture.find<QToolButton>(QStringLiteral("SpeedButton_StartCount"))->text(),
+             u"开始统计");
+    QCOMPARE(fixture.find<QToolButton>(QStringLiteral("SpeedButton_TotalNCopy"))->text(),
+             u"统计并复制");
     for (const char* holder : {"SpeedButton_PEnable_ON", "SpeedButton_PEnable_OFF",
                                "SpeedButton_PVoice_ON", "SpeedButton_PVoice_OFF"}) {
         const QWidget* glyphHolder = fixture.control(QString::fromLatin1(holder));
@@ -167,7 +182,8 @@ void TestMainWindow::tabCycle()
         cycle.append(QStringLiteral("Edit_SampleName_Key%1").arg(digit));
     }
     cycle.append(QStringLiteral("Edit_CountNCopy"));
-    const QWidget* tabBar = fixture.find<QTabWidget>(QStringLiteral("PageControl_Master"))->tabBar();
+    const QWidget* tabBar =
+        fixture.find<QTabWidget>(QStringLiteral("PageControl_Master"))->tabBar();
 
     for (const QString& stop : cycle) {
         fixture.key(Qt::Key_Tab);
@@ -241,8 +257,9 @@ void TestMainWindow::switchedOffTileIsBlackWithSilverTags()
     QCOMPARE(fixture.label(QStringLiteral("EnableTag"), 9)->text(), u"=");
     QCOMPARE(background(panel, QPalette::Window), QColor(Qt::black));
     QCOMPARE(background(fixture.nameBox(9), QPalette::Base), QColor(Qt::black));
-    QCOMPARE(enable->icon().cacheKey(),
-             fixture.find<QToolButton>(QStringLiteral("SpeedButton_PEnable_OFF"))->icon().cacheKey());
+    QCOMPARE(
+        enable->icon().cacheKey(),
+        fixture.find<QToolButton>(QStringLiteral("SpeedButton_PEnable_OFF"))->icon().cacheKey());
     const QImage tag = fixture.label(QStringLiteral("EnableTag"), 9)->grab().toImage();
     QVERIFY(tag.pixelColor(0, 0) == QColor(Qt::black));
     bool silverShown = false;
@@ -302,12 +319,12 @@ void TestMainWindow::summaryGoesToBoxAndClipboard()
     fixture.strokeKeypad(7);
     fixture.click(fixture.button(QStringLiteral("Minus"), 3));
     fixture.click(fixture.button(QStringLiteral("Enable"), 8));
-    QToolButton* summaryButton = fixture.find<QToolButton>(QStringLiteral("SpeedButton_TotalNCopy"));
+    QToolButton* summaryButton =
+        fixture.find<QToolButton>(QStringLiteral("SpeedButton_TotalNCopy"));
     fixture.click(summaryButton);
     fixture.click(summaryButton);
 
-    const QString expected =
-        QStringLiteral("a=b, c=2, =0, =0, =0, =0, =0,  Trucks =0, =0, =-1");
+    const QString expected = QStringLiteral("a=b, c=2, =0, =0, =0, =0, =0,  Trucks =0, =0, =-1");
     QCOMPARE(summaryBox->text(), expected);
     QCOMPARE(QApplication::clipboard()->text(), expected);
     QCOMPARE(QApplication::focusWidget(), fixture.captureBox());
@@ -354,8 +371,9 @@ void TestMainWindow::noTooltips()
     for (const QWidget* widget : fixture.window().findChildren<QWidget*>()) {
         QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
     }
-    QTest::mouseMove(fixture.window().windowHandle(),
-                     fixture.button(QStringLiteral("Reset"), 5)->mapTo(&fixture.window(), QPoint(17, 17)));
+    QTest::mouseMove(
+        fixture.window().windowHandle(),
+        fixture.button(QStringLiteral("Reset"), 5)->mapTo(&fixture.window(), QPoint(17, 17)));
     QTest::qWait(tooltipWaitMs);
     QVERIFY(!QToolTip::isVisible());
 }

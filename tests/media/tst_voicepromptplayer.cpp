@@ -1,0 +1,346 @@
+#include "AudioOutput.h"
+#include "PlayedSound.h"
+#include "ToneFile.h"
+#include "VoicePromptPlayer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <SDL.h>
+#include <optional>
+
+class TestVoicePromptPlayer : public QObject {
+    Q_OBJECT
+
+    [[nodiscard]] QString outputPath() const
+    {
+        return dir_->filePath(QStringLiteral("played.raw"));
+    }
+    [[nodiscard]] QString folder() const { return dir_->path(); }
+    [[nodiscard]] qint64 outputSize() const { return QFileInfo(outputPath()).size(); }
+    // Waits until the disk driver has written `seconds` of sound beyond what it had written.
+    [[nodiscard]] bool waitForPlayed(double seconds) const;
+    [[nodiscard]] PlayedSound played() const { return PlayedSound::fromFile(outputPath()); }
+
+    std::optional<QTemporaryDir> dir_;
+
+private Q_SLOTS:
+    void init();
+
+    void playsThePromptOfEachDigit();
+    void laterPromptCutsOffTheOneSounding();
+    void convertsEveryEncoding_data();
+    void convertsEveryEncoding();
+    void asksForThePromptFolderAtEveryPrompt();
+    void promptsComeFromTheExecutablesFolder();
+    void failedPromptThrowsAndLeavesTheSoundAlone_data();
+    void failedPromptThrowsAndLeavesTheSoundAlone();
+    void withoutSoundDevicePromptsAreSilent_data();
+    void withoutSoundDevicePromptsAreSilent();
+    void destroyingThePlayerStopsTheSoundAndSdlAudio();
+};
+
+enum class Setup { Nothing, File, Folder };
+
+namespace {
+
+qint64 outputBytes(double seconds)
+{
+    return static_cast<qint64>(seconds * AudioOutput::rate) * AudioOutput::frameBytes;
+}
+
+QString promptName(int digit)
+{
+    return QString::number(digit) + QStringLiteral(".wav");
+}
+
+// A tone per digit, 100 Hz apart.
+ToneFile digitTone(int digit, double seconds)
+{
+    const double hz = 300.0 + 100.0 * digit;
+    return ToneFile{.leftHz = hz, .rightHz = hz, .seconds = seconds};
+}
+
+constexpr int fullLevel = static_cast<int>(ToneFile::amplitude * 32767);
+
+void verifyTone(const PlayedSound::Tone& tone, const ToneFile& prompt)
+{
+    const double rightHz = prompt.channels == 1 ? prompt.leftHz : prompt.rightHz;
+    QVERIFY2(qAbs(tone.seconds() - prompt.seconds) < 0.003,
+             qPrintable(QString::number(tone.seconds())));
+    QVERIFY2(qAbs(tone.left.hz - prompt.leftHz) < prompt.leftHz / 100,
+             qPrintable(QString::number(tone.left.hz)));
+    QVERIFY2(qAbs(tone.right.hz - rightHz) < rightHz / 100,
+             qPrintable(QString::number(tone.right.hz)));
+    QVERIFY2(qAbs(tone.left.peak - fullLevel) < fullLevel / 20,
+             qPrintable(QString::number(tone.left.peak)));
+    QVERIFY2(qAbs(tone.right.peak - fullLevel) < fullLevel / 20,
+             qPrintable(QString::number(tone.right.peak)));
+}
+
+} // namespace
+
+void TestVoicePromptPlayer::init()
+{
+    dir_.emplace();
+    QVERIFY(dir_->isValid());
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(outputPath()));
+}
+
+bool TestVoicePromptPlayer::waitForPlayed(double seconds) const
+{
+    const qint64 target = outputSize() + outputBytes(seconds);
+    return QTest::qWaitFor([&] { return outputSize() >= target; }, 20'000);
+}
+
+void TestVoicePromptPlayer::playsThePromptOfEachDigit()
+{
+    constexpr double seconds = 0.15;
+    for (int digit = 1; digit <= 9; ++digit) {
+        QVERIFY(digitTone(digit, seconds).write(dir_->filePath(promptName(digit))));
+    }
+    {
+        VoicePromptPlayer player([this] { return folder(); });
+        for (int digit = 1; digit <= 9; ++digit) {
+            player.PlayVoicePrompt(digit);
+            QVERIFY(waitForPlayed(seconds + 0.1));
+        }
+    }
+    const auto tones = played().tones();
+    QCOMPARE(tones.size(), 9);
+    for (int digit = 1; digit <= 9; ++digit) {
+        verifyTone(tones.at(digit - 1), digitTone(digit, seconds));
+    }
+}
+
+// The second prompt starts at once and from its first frame; the first is heard up to then.
+void TestVoicePromptPlayer::laterPromptCutsOffTheOneSounding()
+{
+    const ToneFile first = digitTone(1, 1.0);
+    const ToneFile second = digitTone(2, 0.3);
+    QVERIFY(first.write(dir_->filePath(promptName(1))));
+    QVERIFY(second.write(dir_->filePath(promptName(2))));
+    {
+        VoicePromptPlayer player([this] { return folder(); });
+        player.PlayVoicePrompt(1);
+        QVERIFY(waitForPlayed(0.25));
+        player.PlayVoicePrompt(2);
+        QVERIFY(waitForPlayed(second.seconds + 0.1));
+    }
+    // Both prompts are already in the output format, so they must appear byte for byte.
+    const QByteArray output = played().bytes();
+    const QByteArray firstSamples = first.samples();
+    const QByteArray secondSamples = second.samples();
+    const qsizetype firstStart = output.indexOf(firstSamples.left(4096));
+    const qsizetype secondStart = output.indexOf(secondSamples);
+    QVERIFY(firstStart >= 0);
+    QVERIFY(secondStart > firstStart);
+    const qsizetype firstPlayed = secondStart - firstStart;
+    QVERIFY(firstPlayed >= outputBytes(0.2));
+    QVERIFY(firstPlayed < firstSamples.size());
+    QCOMPARE(output.mid(firstStart, firstPlayed), firstSamples.left(firstPlayed));
+    const qsizetype end = secondStart + secondSamples.size();
+    QCOMPARE(output.mid(end), QByteArray(output.size() - end, '\0'));
+}
+
+void TestVoicePromptPlayer::convertsEveryEncoding_data()
+{
+    using Encoding = ToneFile::Encoding;
+    QTest::addColumn<ToneFile>("prompt");
+    const auto row = [](const char* name, Encoding encoding, int rate, int channels) {
+        QTest::newRow(name) << ToneFile{.leftHz = 500.0,
+                                        .rightHz = 700.0,
+                                        .seconds = 0.25,
+                                        .encoding = encoding,
+                                        .rate = rate,
+                                        .channels = channels};
+    };
+    row("8-bit mono 22050 Hz", Encoding::Unsigned8, 22050, 1);
+    row("8-bit stereo 48000 Hz", Encoding::Unsigned8, 48000, 2);
+    row("16-bit mono 48000 Hz", Encoding::Signed16, 48000, 1);
+    row("16-bit stereo 44100 Hz", Encoding::Signed16, 44100, 2);
+    row("24-bit stereo 48000 Hz", Encoding::Signed24, 48000, 2);
+    row("32-bit mono 44100 Hz", Encoding::Signed32, 44100, 1);
+    row("32-bit stereo 22050 Hz", Encoding::Signed32, 22050, 2);
+    row("float mono 22050 Hz", Encoding::Float32, 22050, 1);
+    row("float stereo 44100 Hz", Encoding::Float32, 44100, 2);
+}
+
+void TestVoicePromptPlayer::convertsEveryEncoding()
+{
+    QFETCH(ToneFile, prompt);
+    QVERIFY(prompt.write(dir_->filePath(promptName(6))));
+    {
+        VoicePromptPlayer player([this] { return folder(); });
+        player.PlayVoicePrompt(6);
+        QVERIFY(waitForPlayed(prompt.seconds + 0.1));
+    }
+    const auto tones = played().tones();
+    QCOMPARE(tones.size(), 1);
+    verifyTone(tones.first(), prompt);
+}
+
+void TestVoicePromptPlayer::asksForThePromptFolderAtEveryPrompt()
+{
+    const QString plain = dir_->filePath(QStringLiteral("plain"));
+    const QString unusual = dir_->filePath(QStringLiteral("Zähl Töne 計数 ✓"));
+    const ToneFile plainTone = digitTone(8, 0.15);
+    const ToneFile unusualTone = digitTone(2, 0.15);
+    QVERIFY(QDir().mkdir(plain));
+    QVERIFY(QDir().mkdir(unusual));
+    QVERIFY(plainTone.write(plain + QStringLiteral("/5.wav")));
+    QVERIFY(unusualTone.write(unusual + QStringLiteral("/5.wav")));
+
+    QString current = plain;
+    {
+        VoicePromptPlayer player([&current] { return current; });
+        player.PlayVoicePrompt(5);
+        QVERIFY(waitForPlayed(0.25));
+        current = unusual;
+        player.PlayVoicePrompt(5);
+        QVERIFY(waitForPlayed(0.25));
+    }
+    const auto tones = played().tones();
+    QCOMPARE(tones.size(), 2);
+    verifyTone(tones.at(0), plainTone);
+    verifyTone(tones.at(1), unusualTone);
+}
+
+// A prompt of the same name in the working directory must not be the one heard.
+void TestVoicePromptPlayer::promptsComeFromTheExecutablesFolder()
+{
+    const ToneFile besideExecutable = digitTone(9, 0.15);
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(promptName(9));
+    QVERIFY(besideExecutable.write(path));
+    const auto removePrompt = qScopeGuard([&path] { QFile::remove(path); });
+    QVERIFY(digitTone(1, 0.15).write(dir_->filePath(promptName(9))));
+    const QString workingDirectory = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder()));
+    const auto restoreWorkingDirectory =
+        qScopeGuard([&workingDirectory] { QDir::setCurrent(workingDirectory); });
+    {
+        VoicePromptPlayer player;
+        player.PlayVoicePrompt(9);
+        QVERIFY(waitForPlayed(0.25));
+    }
+    const auto tones = played().tones();
+    QCOMPARE(tones.size(), 1);
+    verifyTone(tones.first(), besideExecutable);
+}
+
+void TestVoicePromptPlayer::failedPromptThrowsAndLeavesTheSoundAlone_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("sdlText");
+
+    QByteArray mpeg = digitTone(5, 0.1).wav();
+    mpeg[20] = 0x55;
+
+    QTest::newRow("missing file") << Setup::Nothing << QByteArray()
+                                  << QStringLiteral("Couldn't open");
+    QTest::newRow("text file") << Setup::File << QByteArray("Five: five cells counted.\n")
+                               << QStringLiteral("not a Waveform file");
+    QTest::newRow("empty file") << Setup::File << QByteArray()
+                                << QStringLiteral("Could not read RIFF header");
+    QTest::newRow("truncated header")
+        << Setup::File << digitTone(5, 0.1).wav().left(30) << QStringLiteral("Missing data chunk");
+    QTest::newRow("unsupported encoding")
+        << Setup::File << mpeg << QStringLiteral("MPEG formats not supported");
+    QTest::newRow("twelve channels") << Setup::File << ToneFile{.channels = 12}.wav()
+                                     << QStringLiteral("Invalid source channels");
+    QTest::newRow("folder") << Setup::Folder << QByteArray()
+                            << QStringLiteral("Could not read RIFF header");
+}
+
+// The failed prompt must neither cut off nor restart the prompt still sounding.
+void TestVoicePromptPlayer::failedPromptThrowsAndLeavesTheSoundAlone()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, sdlText);
+
+    const ToneFile sounding = digitTone(1, 0.5);
+    QVERIFY(sounding.write(dir_->filePath(promptName(1))));
+    const QString failing = dir_->filePath(promptName(5));
+    if (setup == Setup::File) {
+        QFile file(failing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(contents), contents.size());
+    } else if (setup == Setup::Folder) {
+        QVERIFY(QDir().mkdir(failing));
+    }
+    {
+        VoicePromptPlayer player([this] { return folder(); });
+        player.PlayVoicePrompt(1);
+        QVERIFY(waitForPlayed(0.1));
+        try {
+            player.PlayVoicePrompt(5);
+            QFAIL("no VoicePromptError");
+        } catch (const VoicePromptError& error) {
+            QVERIFY2(error.message().contains(sdlText), qPrintable(error.message()));
+        }
+        QVERIFY(waitForPlayed(sounding.seconds));
+    }
+    const PlayedSound output = played();
+    QVERIFY(output.bytes().contains(sounding.samples()));
+    QCOMPARE(output.tones().size(), 1);
+}
+
+void TestVoicePromptPlayer::withoutSoundDevicePromptsAreSilent_data()
+{
+    QTest::addColumn<QByteArray>("driver");
+    QTest::addColumn<QString>("diskFile");
+
+    QTest::newRow("no such driver") << QByteArray("quorvik-no-such-driver") << QString();
+    QTest::newRow("device cannot open")
+        << QByteArray("disk") << QStringLiteral("no such folder/played.raw");
+}
+
+// Once the device has failed, the player does not try again, even when it could now succeed.
+void TestVoicePromptPlayer::withoutSoundDevicePromptsAreSilent()
+{
+    QFETCH(QByteArray, driver);
+    QFETCH(QString, diskFile);
+
+    qputenv("SDL_AUDIODRIVER", driver);
+    if (!diskFile.isEmpty()) {
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_->filePath(diskFile)));
+    }
+    QVERIFY(digitTone(3, 0.1).write(dir_->filePath(promptName(3))));
+
+    VoicePromptPlayer player([this] { return folder(); });
+    player.PlayVoicePrompt(3);
+    player.PlayVoicePrompt(3);
+    QVERIFY_THROWS_EXCEPTION(VoicePromptError, player.PlayVoicePrompt(4));
+
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(outputPath()));
+    player.PlayVoicePrompt(3);
+    QVERIFY(!QFile::exists(outputPath()));
+}
+
+void TestVoicePromptPlayer::destroyingThePlayerStopsTheSoundAndSdlAudio()
+{
+    const ToneFile longPrompt = digitTone(7, 2.0);
+    QVERIFY(longPrompt.write(dir_->filePath(promptName(7))));
+    std::optional<VoicePromptPlayer> player(std::in_place, [this] { return folder(); });
+    player->PlayVoicePrompt(7);
+    // Returned while the prompt is still sounding.
+    QVERIFY(outputSize() < outputBytes(longPrompt.seconds));
+    QVERIFY(waitForPlayed(0.3));
+    player.reset();
+
+    QCOMPARE(SDL_WasInit(SDL_INIT_AUDIO), 0U);
+    const auto tones = played().tones();
+    QCOMPARE(tones.size(), 1);
+    QVERIFY(tones.first().seconds() > 0.2);
+    QVERIFY(tones.first().seconds() < longPrompt.seconds - 0.5);
+}
+
+QTEST_GUILESS_MAIN(TestVoicePromptPlayer)
+#include "tst_voicepromptplayer.moc"
