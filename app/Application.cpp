@@ -1,6 +1,8 @@
 #include "Application.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace application {
 
@@ -22,7 +24,12 @@ void showErrorBox(const QString& message)
     QMessageBox box(QMessageBox::Critical, title(), errorBoxText(message), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setWindowModality(Qt::ApplicationModal);
+    const QPointer<QWidget> wasActive = QApplication::activeWindow();
     box.exec();
+    // Not every windowing system hands the activation back by itself.
+    if (wasActive) {
+        wasActive->activateWindow();
+    }
 }
 
 } // namespace application

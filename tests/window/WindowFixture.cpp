@@ -7,22 +7,26 @@
 #include <QToolButton>
 
 WindowFixture::WindowFixture()
-    : promptFolder_(promptDir_.path() + u'/')
 {
     for (int digit = 1; digit <= 9; ++digit) {
         const ToneFile tone{
             .leftHz = 300.0 + 100.0 * digit, .rightHz = 300.0 + 100.0 * digit, .seconds = 0.05};
-        if (!tone.write(promptFolder_ + QStringLiteral("%1.wav").arg(digit))) {
+        if (!tone.write(promptFile(digit))) {
             qFatal("cannot write the test prompts");
         }
     }
-    const QString folder = promptFolder_;
+    const QString folder = promptDir_.path();
     window_ = std::make_unique<TForm_Master>(
         std::make_unique<VoicePromptPlayer>([folder] { return folder; }));
     window_->show();
     if (!QTest::qWaitForWindowActive(window_.get())) {
         qFatal("the window did not become active");
     }
+}
+
+QString WindowFixture::promptFile(int digit) const
+{
+    return promptDir_.filePath(QStringLiteral("%1.wav").arg(digit));
 }
 
 QWidget* WindowFixture::control(const QString& objectName) const

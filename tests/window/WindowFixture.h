@@ -18,7 +18,7 @@ public:
     WindowFixture();
 
     [[nodiscard]] TForm_Master& window() const { return *window_; }
-    [[nodiscard]] const QString& promptFolder() const { return promptFolder_; }
+    [[nodiscard]] QString promptFile(int digit) const;
 
     template <typename T> [[nodiscard]] T* find(const QString& objectName) const
     {
@@ -44,6 +44,5 @@ public:
 
 private:
     QTemporaryDir promptDir_;
-    QString promptFolder_;
     std::unique_ptr<TForm_Master> window_;
 };

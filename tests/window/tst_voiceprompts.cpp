@@ -1,0 +1,225 @@
+#include "Application.h"
+#include "PlayedSound.h"
+#include "ToneFile.h"
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <optional>
+
+namespace {
+constexpr int soundTimeoutMs = 20'000;
+constexpr int boxPollMs = 10;
+constexpr int flashEndTimeoutMs = 2000;
+
+// What the error box showed, and what the window looked like behind it.
+struct SeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QAbstractButton*>::size_type buttons = 0;
+    Qt::WindowModality modality = Qt::NonModal;
+    QString captureBoxText;
+    QString count;
+};
+
+// Runs `action`, answering with OK every error box it raises; returns what the first box showed.
+std::optional<SeenBox> answeringErrorBoxes(const WindowFixture& fixture, int digit,
+                                           const std::function<void()>& action)
+{
+    std::optional<SeenBox> seen;
+    QTimer poll;
+    poll.setInterval(boxPollMs);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        if (!seen) {
+            seen =
+                SeenBox{box->windowTitle(),    box->text(),           box->icon(),
+                        box->buttons().size(), box->windowModality(), fixture.captureBox()->text(),
+                        fixture.countOf(digit)};
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    action();
+    QTest::qWait(5 * boxPollMs);
+    return seen;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+} // namespace
+
+class TestVoicePrompts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void countedStrokesSpeakTheirDigit();
+    void promptThatCannotBeOpened_data();
+    void promptThatCannotBeOpened();
+    void noPromptFilesAtAll();
+    void noSoundDevice();
+
+private:
+    std::optional<QTemporaryDir> outputDir_;
+    QString outputPath_;
+};
+
+void TestVoicePrompts::init()
+{
+    outputDir_.emplace();
+    outputPath_ = outputDir_->filePath(QStringLiteral("played.raw"));
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(outputPath_));
+}
+
+void TestVoicePrompts::cleanup()
+{
+    outputDir_.reset();
+}
+
+void TestVoicePrompts::countedStrokesSpeakTheirDigit()
+{
+    {
+        const WindowFixture fixture;
+        fixture.clickStartButton();
+        fixture.click(fixture.button(QStringLiteral("Voice"), 7));
+        fixture.click(fixture.button(QStringLiteral("Enable"), 8));
+        fixture.strokeKeypad(7);
+        fixture.strokeKeypad(8);
+        fixture.strokeKeypad(2);
+        QCOMPARE(fixture.countOf(7), u"1");
+        QCOMPARE(fixture.countOf(2), u"1");
+        const auto played = [this] {
+            return PlayedSound::fromFile(outputPath_).tones();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!played().isEmpty() &&
+                                     QFileInfo(outputPath_).size() >
+                                         (played().back().firstFrame + 48'000) * 4,
+                                 soundTimeoutMs);
+    }
+    const QList<PlayedSound::Tone> tones = PlayedSound::fromFile(outputPath_).tones();
+    QCOMPARE(tones.size(), 1);
+    QVERIFY2(qAbs(tones.front().left.hz - 500.0) < 5.0,
+             qPrintable(QString::number(tones.front().left.hz)));
+}
+
+void TestVoicePrompts::promptThatCannotBeOpened_data()
+{
+    QTest::addColumn<std::function<void(const QString&)>>("breakPrompt");
+    // What the box says; %1 stands for the prompt's path.
+    QTest::addColumn<QString>("boxText");
+
+    QTest::newRow("missing") << std::function([](const QString& path) {
+        QVERIFY(QFile::remove(path));
+    }) << "Couldn't open %1.";
+    QTest::newRow("text file") << std::function([](const QString& path) {
+        writeFile(path, "five, spoken softly\n");
+    }) << "Could not find RIFF or WAVE identifiers (not a Waveform file)";
+    QTest::newRow("empty file") << std::function([](const QString& path) { writeFile(path, {}); })
+                                << "Could not read RIFF header.";
+    QTest::newRow("truncated") << std::function([](const QString& path) {
+        writeFile(path, ToneFile{}.wav().left(40));
+    }) << "Missing data chunk in WAVE file.";
+    QTest::newRow("folder") << std::function([](const QString& path) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+    }) << "Could not read RIFF header.";
+}
+
+void TestVoicePrompts::promptThatCannotBeOpened()
+{
+    QFETCH(std::function<void(const QString&)>, breakPrompt);
+    QFETCH(QString, boxText);
+
+    const WindowFixture fixture;
+    QObject::connect(&fixture.window(), &TForm_Master::errorEscaped, &fixture.window(),
+                     &application::showErrorBox);
+    breakPrompt(fixture.promptFile(5));
+    fixture.clickStartButton();
+    fixture.strokeKeypad(4);
+
+    const std::optional<SeenBox> box =
+        answeringErrorBoxes(fixture, 5, [&fixture] { fixture.strokeKeypad(5); });
+
+    QVERIFY(box.has_value());
+    QCOMPARE(box->caption, u"Quorvik (V:20160709)");
+    QCOMPARE(box->text, boxText.arg(fixture.promptFile(5)));
+    QCOMPARE(box->icon, QMessageBox::Critical);
+    QCOMPARE(box->buttons, 1);
+    QCOMPARE(box->modality, Qt::ApplicationModal);
+    QCOMPARE(box->count, u"1");
+    QCOMPARE(box->captureBoxText, u"4");
+
+    QCOMPARE(fixture.captureBox()->text(), u"45");
+    QCOMPARE(fixture.countOf(5), u"1");
+    QTRY_COMPARE_WITH_TIMEOUT(
+        fixture.control(QStringLiteral("Panel_Key5"))->palette().color(QPalette::Window),
+        QColor(Qt::white), flashEndTimeoutMs);
+    QCOMPARE(QApplication::focusWidget(), fixture.captureBox());
+
+    QVERIFY(!answeringErrorBoxes(fixture, 6, [&fixture] { fixture.strokeKeypad(6); }));
+    QCOMPARE(fixture.captureBox()->text(), u"6");
+    QVERIFY(answeringErrorBoxes(fixture, 5, [&fixture] { fixture.strokeKeypad(5); }));
+    QCOMPARE(fixture.countOf(5), u"2");
+
+    fixture.click(fixture.button(QStringLiteral("Voice"), 5));
+    QVERIFY(!answeringErrorBoxes(fixture, 5, [&fixture] { fixture.strokeKeypad(5); }));
+    QCOMPARE(fixture.countOf(5), u"3");
+    QCOMPARE(fixture.captureBox()->text(), u"5");
+}
+
+void TestVoicePrompts::noPromptFilesAtAll()
+{
+    const WindowFixture fixture;
+    QObject::connect(&fixture.window(), &TForm_Master::errorEscaped, &fixture.window(),
+                     &application::showErrorBox);
+    for (int digit = 1; digit <= 9; ++digit) {
+        QVERIFY(QFile::remove(fixture.promptFile(digit)));
+    }
+    fixture.clickStartButton();
+    for (const int digit : keypadOrder) {
+        const auto box =
+            answeringErrorBoxes(fixture, digit, [&fixture, digit] { fixture.strokeKeypad(digit); });
+        QVERIFY(box.has_value());
+        QCOMPARE(box->text, QStringLiteral("Couldn't open %1.").arg(fixture.promptFile(digit)));
+        QCOMPARE(fixture.countOf(digit), u"1");
+    }
+}
+
+void TestVoicePrompts::noSoundDevice()
+{
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    const WindowFixture fixture;
+    QObject::connect(&fixture.window(), &TForm_Master::errorEscaped, &fixture.window(),
+                     &application::showErrorBox);
+    fixture.clickStartButton();
+    const auto box = answeringErrorBoxes(fixture, 3, [&fixture] {
+        for (int stroke = 0; stroke < 3; ++stroke) {
+            fixture.strokeKeypad(3);
+        }
+    });
+    QVERIFY(!box.has_value());
+    QCOMPARE(fixture.countOf(3), u"3");
+    QCOMPARE(fixture.captureBox()->text(), u"3");
+}
+
+QTEST_MAIN(TestVoicePrompts)
+#include "tst_voiceprompts.moc"
