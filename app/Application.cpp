@@ -27,7 +27,7 @@ void showErrorBox(const QString& message)
     const QPointer<QWidget> wasActive = QApplication::activeWindow();
     box.exec();
     // Not every windowing system hands the activation back by itself.
-    if (wasActive) {
+    if (!wasActive.isNull()) {
         wasActive->activateWindow();
     }
 }

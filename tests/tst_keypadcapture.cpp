@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <initializer_list>
+
 namespace {
 constexpr int flashEndTimeoutMs = 2000;
 
@@ -79,12 +81,14 @@ void TestKeypadCapture::keyCodes_data()
     QTest::addColumn<int>("digit");
 
     for (const KeyRow& row : keyTable) {
-        QTest::addRow("keypad %d", row.digit) << row.code << row.digit;
+        QTest::newRow(qPrintable(QStringLiteral("keypad %1").arg(row.digit)))
+            << row.code << row.digit;
     }
     for (int digit = 0; digit <= 9; ++digit) {
-        QTest::addRow("main keyboard %d", digit) << VirtualKey(0x30 + digit) << 0;
+        QTest::newRow(qPrintable(QStringLiteral("main keyboard %1").arg(digit)))
+            << VirtualKey(0x30 + digit) << 0;
     }
-    const std::pair<const char*, VirtualKey> others[] = {
+    const std::initializer_list<std::pair<const char*, VirtualKey>> others = {
         {"keypad 0", 0x60},
         {"keypad multiply", 0x6A},
         {"keypad add", 0x6B},

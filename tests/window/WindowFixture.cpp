@@ -15,9 +15,8 @@ WindowFixture::WindowFixture()
             qFatal("cannot write the test prompts");
         }
     }
-    const QString folder = promptDir_.path();
     window_ = std::make_unique<TForm_Master>(
-        std::make_unique<VoicePromptPlayer>([folder] { return folder; }));
+        std::make_unique<VoicePromptPlayer>([folder = promptDir_.path()] { return folder; }));
     window_->show();
     if (!QTest::qWaitForWindowActive(window_.get())) {
         qFatal("the window did not become active");

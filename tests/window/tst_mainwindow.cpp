@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <initializer_list>
+
 namespace {
 constexpr int flashEndTimeoutMs = 2000;
 constexpr int tooltipWaitMs = 1500;
@@ -72,7 +74,7 @@ void TestMainWindow::geometry_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("expected");
 
-    const std::pair<const char*, QRect> page[] = {
+    const std::initializer_list<std::pair<const char*, QRect>> page = {
         {"PageControl_Master", {0, 0, 842, 556}},
         {"StatusBar_Master", {0, 556, 842, 19}},
         {"Bevel_TOP", {3, 1, 830, 2}},
@@ -96,7 +98,7 @@ void TestMainWindow::geometry_data()
     for (const auto& [name, rect] : page) {
         QTest::newRow(name) << QString::fromLatin1(name) << rect;
     }
-    const std::pair<const char*, QRect> tile[] = {
+    const std::initializer_list<std::pair<const char*, QRect>> tile = {
         {"SpeedButton_Plus", {173, 26, 20, 20}},  {"SpeedButton_Reset", {14, 74, 35, 35}},
         {"SpeedButton_Enable", {55, 74, 35, 35}}, {"SpeedButton_Minus", {173, 48, 20, 20}},
         {"SpeedButton_Voice", {97, 74, 35, 35}},  {"Edit_SampleName", {14, 112, 173, 28}},
@@ -192,9 +194,9 @@ void TestMainWindow::tabCycle()
     fixture.key(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), tabBar);
 
-    for (auto stop = cycle.crbegin(); stop != cycle.crend(); ++stop) {
+    for (qsizetype stop = cycle.size() - 1; stop >= 0; --stop) {
         fixture.key(Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget()->objectName(), *stop);
+        QCOMPARE(QApplication::focusWidget()->objectName(), cycle.at(stop));
     }
     fixture.key(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), tabBar);
@@ -319,8 +321,7 @@ void TestMainWindow::summaryGoesToBoxAndClipboard()
     fixture.strokeKeypad(7);
     fixture.click(fixture.button(QStringLiteral("Minus"), 3));
     fixture.click(fixture.button(QStringLiteral("Enable"), 8));
-    QToolButton* summaryButton =
-        fixture.find<QToolButton>(QStringLiteral("SpeedButton_TotalNCopy"));
+    auto* summaryButton = fixture.find<QToolButton>(QStringLiteral("SpeedButton_TotalNCopy"));
     fixture.click(summaryButton);
     fixture.click(summaryButton);
 

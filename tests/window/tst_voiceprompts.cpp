@@ -68,6 +68,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
 class TestVoicePrompts : public QObject {
     Q_OBJECT
 
+    std::optional<QTemporaryDir> outputDir_;
+    QString outputPath_;
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -76,10 +79,6 @@ private Q_SLOTS:
     void promptThatCannotBeOpened();
     void noPromptFilesAtAll();
     void noSoundDevice();
-
-private:
-    std::optional<QTemporaryDir> outputDir_;
-    QString outputPath_;
 };
 
 void TestVoicePrompts::init()
