@@ -13,6 +13,7 @@ int main(int argc, char* argv[])
     int toolkitArgc = argc > 0 ? 1 : 0;
     QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvik"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.quorvik.Quorvik"));
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(pictures::applicationIcon());
 

@@ -1,0 +1,43 @@
+# shellcheck shell=bash
+# check_installed_tree ROOT PREFIX
+# Fails unless ROOT holds exactly the files that installing Quorvik under PREFIX puts there: the
+# program with its nine prompts beside it, a relative link to it in bin/, the desktop entry, the
+# metainfo and the three icons. Needs QUORVIK_APP_ID, QUORVIK_PROGRAM_DIR, QUORVIK_BINDIR and
+# QUORVIK_DATADIR.
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+check_installed_tree() {
+  local root=$1 prefix=$2
+  local program_dir=$prefix/$QUORVIK_PROGRAM_DIR
+  local link=$prefix/$QUORVIK_BINDIR/quorvik
+  local share=$prefix/$QUORVIK_DATADIR
+  local id=$QUORVIK_APP_ID
+
+  local expected=("$link" "$program_dir/quorvik"
+                  "$share/applications/$id.desktop" "$share/metainfo/$id.metainfo.xml")
+  for digit in 1 2 3 4 5 6 7 8 9; do
+    expected+=("$program_dir/$digit.wav")
+  done
+  for size in 32 48 64; do
+    expected+=("$share/icons/hicolor/${size}x$size/apps/$id.png")
+  done
+  diff -u <(printf '%s\n' "${expected[@]}" | sort) \
+          <(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\.||' | sort) ||
+    fail "$root does not hold the files expected under $prefix (- expected, + found)"
+
+  [ -L "$root$link" ] || fail "$link is not a symbolic link"
+  [[ $(readlink "$root$link") != /* ]] || fail "$link is not relative: $(readlink "$root$link")"
+  [ "$(readlink -f "$root$link")" = "$(readlink -f "$root$program_dir/quorvik")" ] ||
+    fail "$link does not lead to $program_dir/quorvik"
+  [ -x "$root$program_dir/quorvik" ] && [ "$(head -c 4 "$root$program_dir/quorvik" | tail -c 3)" = ELF ] ||
+    fail "$program_dir/quorvik is not an executable program"
+  for digit in 1 2 3 4 5 6 7 8 9; do
+    local prompt=$root$program_dir/$digit.wav
+    [ "$(head -c 4 "$prompt")" = RIFF ] && [ "$(head -c 12 "$prompt" | tail -c 4)" = WAVE ] ||
+      fail "$program_dir/$digit.wav is not a WAV file"
+  done
+}
