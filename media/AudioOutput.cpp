@@ -15,6 +15,9 @@ SDL_AudioSpec AudioOutput::spec()
 
 AudioOutput::AudioOutput()
 {
+    // SDL's handlers would turn Ctrl+C and the end of a session into quit events that the program
+    // never reads; the signals keep their usual effect.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return;
     }

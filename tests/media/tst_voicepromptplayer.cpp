@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <SDL.h>
+#include <csignal>
+#include <cstring>
 #include <optional>
 
 class TestVoicePromptPlayer : public QObject {
@@ -41,6 +43,7 @@ private Q_SLOTS:
     void withoutSoundDevicePromptsAreSilent_data();
     void withoutSoundDevicePromptsAreSilent();
     void destroyingThePlayerStopsTheSoundAndSdlAudio();
+    void interruptAndTerminateStillEndTheProgram();
 };
 
 enum class Setup { Nothing, File, Folder };
@@ -344,3 +347,19 @@ void TestVoicePromptPlayer::destroyingThePlayerStopsTheSoundAndSdlAudio()
 
 QTEST_GUILESS_MAIN(TestVoicePromptPlayer)
 #include "tst_voicepromptplayer.moc"
+
+// SDL would otherwise catch them to queue a quit event that nobody reads, so the program would
+// no longer end on Ctrl+C or at logout once a prompt has sounded.
+void TestVoicePromptPlayer::interruptAndTerminateStillEndTheProgram()
+{
+    QVERIFY(digitTone(2, 0.05).write(dir_->filePath(promptName(2))));
+    VoicePromptPlayer player([this] { return folder(); });
+    player.PlayVoicePrompt(2);
+    QVERIFY(SDL_WasInit(SDL_INIT_AUDIO) != 0);
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        QCOMPARE(sigaction(signal, nullptr, &action), 0);
+        QVERIFY2(action.sa_handler == SIG_DFL, strsignal(signal));
+    }
+}
