@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <SDL.h>
+#include <array>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -349,17 +350,29 @@ QTEST_GUILESS_MAIN(TestVoicePromptPlayer)
 #include "tst_voicepromptplayer.moc"
 
 // SDL would otherwise catch them to queue a quit event that nobody reads, so the program would
-// no longer end on Ctrl+C or at logout once a prompt has sounded.
+// no longer end on Ctrl+C or at logout once a prompt has sounded. SDL takes over only signals
+// that have their default handling, which the test framework's handlers hide; they are put back
+// at the end.
 void TestVoicePromptPlayer::interruptAndTerminateStillEndTheProgram()
 {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    std::array<struct sigaction, 2> testHandlers{};
+    QCOMPARE(sigaction(SIGINT, &byDefault, &testHandlers[0]), 0);
+    QCOMPARE(sigaction(SIGTERM, &byDefault, &testHandlers[1]), 0);
+    const auto restore = qScopeGuard([&testHandlers] {
+        sigaction(SIGINT, &testHandlers[0], nullptr);
+        sigaction(SIGTERM, &testHandlers[1], nullptr);
+    });
+
     QVERIFY(digitTone(2, 0.05).write(dir_->filePath(promptName(2))));
     VoicePromptPlayer player([this] { return folder(); });
     player.PlayVoicePrompt(2);
     QVERIFY(SDL_WasInit(SDL_INIT_AUDIO) != 0);
 
     for (const int signal : {SIGINT, SIGTERM}) {
-        struct sigaction action {};
-        QCOMPARE(sigaction(signal, nullptr, &action), 0);
-        QVERIFY2(action.sa_handler == SIG_DFL, strsignal(signal));
+        struct sigaction now {};
+        QCOMPARE(sigaction(signal, nullptr, &now), 0);
+        QVERIFY2(now.sa_handler == SIG_DFL, strsignal(signal));
     }
 }
