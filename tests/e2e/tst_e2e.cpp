@@ -165,6 +165,14 @@ QString summaryWith(int digit, int count)
 class TestEndToEnd : public QObject {
     Q_OBJECT
 
+    enum class Prompts { None, Tones };
+
+    // Copies the program into `folder`, with a tone prompt per digit unless `prompts` is None,
+    // and starts the copy there with its sound recorded beside it: the summary button's middle
+    // in its window. A failure is the current test's.
+    static std::optional<QPoint> startCopy(DesktopFixture& desktop, const QString& folder,
+                                           Prompts prompts);
+
 private Q_SLOTS:
     void initTestCase();
     void freshStartCountsAfterTabTab();
@@ -172,6 +180,27 @@ private Q_SLOTS:
     void promptsComeFromTheExecutablesFolder();
     void missingPromptShowsTheErrorBox();
 };
+
+std::optional<QPoint> TestEndToEnd::startCopy(DesktopFixture& desktop, const QString& folder,
+                                              Prompts prompts)
+{
+    const std::optional<QString> program = copyProgram(folder);
+    if (!program || (prompts == Prompts::Tones && !writePrompts(folder, 300.0))) {
+        QTest::qFail("cannot copy the program with its prompts", __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    if (!desktop.isRunning() ||
+        !desktop.startProgram(*program, folder, soundTo(folder + QStringLiteral("/played.raw")),
+                              mainTitle)) {
+        QTest::qFail(desktop.why(), __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    std::optional<QPoint> summaryButton = waitForSummaryButton(desktop);
+    if (!summaryButton) {
+        QTest::qFail("the window showed no control panel", __FILE__, __LINE__);
+    }
+    return summaryButton;
+}
 
 void TestEndToEnd::initTestCase()
 {
@@ -183,17 +212,11 @@ void TestEndToEnd::initTestCase()
 void TestEndToEnd::freshStartCountsAfterTabTab()
 {
     const QTemporaryDir folder;
-    const std::optional<QString> program = copyProgram(folder.path());
-    QVERIFY(program);
-    QVERIFY(writePrompts(folder.path(), 300.0));
     DesktopFixture desktop;
-    QVERIFY2(desktop.isRunning(), desktop.why());
-    QVERIFY2(desktop.startProgram(*program, folder.path(),
-                                  soundTo(folder.filePath(QStringLiteral("played.raw"))),
-                                  mainTitle),
-             desktop.why());
-    const std::optional<QPoint> summaryButton = waitForSummaryButton(desktop);
-    QVERIFY2(summaryButton, "the window showed no control panel");
+    const std::optional<QPoint> summaryButton = startCopy(desktop, folder.path(), Prompts::Tones);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
     // The focus starts on the page's tab, where a keypad stroke counts nothing.
     QVERIFY2(desktop.key({QStringLiteral("KP_7")}), desktop.why());
@@ -216,17 +239,11 @@ void TestEndToEnd::freshStartCountsAfterTabTab()
 void TestEndToEnd::burstIsCountedExactly()
 {
     const QTemporaryDir folder;
-    const std::optional<QString> program = copyProgram(folder.path());
-    QVERIFY(program);
-    QVERIFY(writePrompts(folder.path(), 300.0));
     DesktopFixture desktop;
-    QVERIFY2(desktop.isRunning(), desktop.why());
-    QVERIFY2(desktop.startProgram(*program, folder.path(),
-                                  soundTo(folder.filePath(QStringLiteral("played.raw"))),
-                                  mainTitle),
-             desktop.why());
-    const std::optional<QPoint> summaryButton = waitForSummaryButton(desktop);
-    QVERIFY2(summaryButton, "the window showed no control panel");
+    const std::optional<QPoint> summaryButton = startCopy(desktop, folder.path(), Prompts::Tones);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QVERIFY2(desktop.key({QStringLiteral("Tab"), QStringLiteral("Tab")}), desktop.why());
 
     const QStringList strokes(strokesPerCall, QStringLiteral("KP_1"));
@@ -282,16 +299,11 @@ void TestEndToEnd::promptsComeFromTheExecutablesFolder()
 void TestEndToEnd::missingPromptShowsTheErrorBox()
 {
     const QTemporaryDir folder;
-    const std::optional<QString> program = copyProgram(folder.path());
-    QVERIFY(program);
     DesktopFixture desktop;
-    QVERIFY2(desktop.isRunning(), desktop.why());
-    QVERIFY2(desktop.startProgram(*program, folder.path(),
-                                  soundTo(folder.filePath(QStringLiteral("played.raw"))),
-                                  mainTitle),
-             desktop.why());
-    const std::optional<QPoint> summaryButton = waitForSummaryButton(desktop);
-    QVERIFY2(summaryButton, "the window showed no control panel");
+    const std::optional<QPoint> summaryButton = startCopy(desktop, folder.path(), Prompts::None);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
     QVERIFY2(desktop.key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("KP_5")}),
              desktop.why());
