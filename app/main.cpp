@@ -16,6 +16,9 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("io.github.quorvik.Quorvik"));
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(pictures::applicationIcon());
+    // A steady text cursor: a blinking one would wake the program twice a second for as long as
+    // the capture box has the focus, which is the whole of a counting session.
+    QApplication::setCursorFlashTime(0);
 
     TForm_Master Form_Master(std::make_unique<VoicePromptPlayer>());
     QObject::connect(&Form_Master, &TForm_Master::errorEscaped, &app, &application::showErrorBox);

@@ -19,7 +19,9 @@ void KeyCaptureEdit::setKeyDownHandler(KeyDownHandler handler)
 
 void KeyCaptureEdit::clearText()
 {
-    clear();
+    // Unlike clear(), setting the text drops the undo history, which would otherwise keep every
+    // stroke of a counting session.
+    setText(QString());
 }
 
 void KeyCaptureEdit::keyPressEvent(QKeyEvent* event)

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void firstFocusCountsNothing();
     void tabCycle();
     void keypadCountsOnlyInTheCaptureBox();
+    void captureBoxKeepsNoHistory();
     void strokeFlashesPanelAndNameBox();
     void switchedOffTileIsBlackWithSilverTags();
     void tileButtonsKeepTheFocus();
@@ -226,6 +227,20 @@ void TestMainWindow::keypadCountsOnlyInTheCaptureBox()
     QCOMPARE(fixture.countOf(7), u"3");
     QCOMPARE(fixture.countOf(4), u"1");
     QCOMPARE(fixture.nameBox(7)->text(), u"74");
+}
+
+void TestMainWindow::captureBoxKeepsNoHistory()
+{
+    const WindowFixture fixture;
+    fixture.clickStartButton();
+    for (const int digit : {7, 4, 1}) {
+        fixture.strokeKeypad(digit);
+    }
+    QCOMPARE(fixture.captureBox()->text(), u"1");
+    fixture.key(Qt::Key_Z, Qt::ControlModifier);
+    fixture.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(fixture.captureBox()->text(), QString());
+    QVERIFY(!fixture.captureBox()->isUndoAvailable());
 }
 
 void TestMainWindow::strokeFlashesPanelAndNameBox()
