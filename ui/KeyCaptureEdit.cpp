@@ -7,9 +7,8 @@
 #include <exception>
 
 KeyCaptureEdit::KeyCaptureEdit(const QString& objectName, QWidget* parent)
-    : QLineEdit(parent)
+    : TextBox(objectName, parent)
 {
-    setObjectName(objectName);
 }
 
 void KeyCaptureEdit::setKeyDownHandler(KeyDownHandler handler)
@@ -33,5 +32,5 @@ void KeyCaptureEdit::keyPressEvent(QKeyEvent* event)
             Q_EMIT errorEscaped(QString::fromUtf8(error.what()));
         }
     }
-    QLineEdit::keyPressEvent(event);
+    TextBox::keyPressEvent(event);
 }

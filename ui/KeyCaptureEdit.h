@@ -4,12 +4,11 @@
 #pragma once
 
 #include "KeypadCapture.h"
-
-#include <QLineEdit>
+#include "TextBox.h"
 
 #include <functional>
 
-class KeyCaptureEdit : public QLineEdit, public CaptureBox {
+class KeyCaptureEdit : public TextBox, public CaptureBox {
     Q_OBJECT
 
 public:

@@ -8,6 +8,7 @@
 #include "Pictures.h"
 #include "SpeedButton.h"
 #include "Summary.h"
+#include "TextBox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -111,8 +112,7 @@ void TForm_Master::buildPage(QWidget* page)
         }
     }
 
-    summaryBox_ = new QLineEdit(page);
-    summaryBox_->setObjectName(QStringLiteral("Edit_CountNCopy"));
+    summaryBox_ = new TextBox(QStringLiteral("Edit_CountNCopy"), page);
     summaryBox_->setGeometry(layout::summaryBox);
     summaryBox_->setAccessibleName(QStringLiteral("summary"));
 }

@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "Layout.h"
 #include "SpeedButton.h"
+#include "TextBox.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -60,8 +61,7 @@ TileView::TileView(CounterTile& tile, const TilePictures& pictures, QWidget* par
     voiceTag_ = addLabel(QStringLiteral("VoiceTag"), at::voiceTag, tagFont);
     count_ = addLabel(QStringLiteral("TotalCount"), at::count, fonts::arial(layout::fonts::count));
 
-    nameBox_ = new QLineEdit(this);
-    nameBox_->setObjectName(QStringLiteral("Edit_SampleName_Key%1").arg(tile.digit()));
+    nameBox_ = new TextBox(QStringLiteral("Edit_SampleName_Key%1").arg(tile.digit()), this);
     nameBox_->setGeometry(at::nameBox);
     nameBox_->setFrame(false);
     nameBox_->setFont(fonts::sans(layout::fonts::nameBox, QFont::Bold));

@@ -1,0 +1,10 @@
+#include "TextBox.h"
+
+#include <limits>
+
+TextBox::TextBox(const QString& objectName, QWidget* parent)
+    : QLineEdit(parent)
+{
+    setObjectName(objectName);
+    setMaxLength(std::numeric_limits<int>::max());
+}

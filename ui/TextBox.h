@@ -1,0 +1,12 @@
+// A single-line edit box that takes text of any length: names, summaries and echoes are never cut
+// short at the toolkit's default limit of 32767 characters.
+#pragma once
+
+#include <QLineEdit>
+
+class TextBox : public QLineEdit {
+    Q_OBJECT
+
+public:
+    TextBox(const QString& objectName, QWidget* parent);
+};
