@@ -31,6 +31,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,8 +151,10 @@ public:
         if (!reply) {
             fail("the X server does not list its windows");
         }
-        const xcb_window_t* children = xcb_query_tree_children(reply.get());
-        return {children, children + xcb_query_tree_children_length(reply.get())};
+        const std::span<const xcb_window_t> children(
+            xcb_query_tree_children(reply.get()),
+            static_cast<std::size_t>(xcb_query_tree_children_length(reply.get())));
+        return {children.begin(), children.end()};
     }
 
     // A viewable top-level window of the main window's size that is not in `known`, and where
@@ -160,9 +163,11 @@ public:
     newWindow(const std::vector<xcb_window_t>& known) const
     {
         std::vector<xcb_window_t> fresh;
-        std::ranges::copy_if(topLevels(), std::back_inserter(fresh), [&known](xcb_window_t w) {
-            return std::ranges::find(known, w) == known.end();
-        });
+        for (const xcb_window_t window : topLevels()) {
+            if (std::ranges::find(known, window) == known.end()) {
+                fresh.push_back(window);
+            }
+        }
         std::vector<xcb_get_window_attributes_cookie_t> attributes;
         std::vector<xcb_get_geometry_cookie_t> geometries;
         for (const xcb_window_t window : fresh) {

@@ -11,6 +11,11 @@
 
 namespace {
 
+// Voice prompts are recorded at 8 kHz and above. A lower rate is refused before conversion: a few
+// kilobytes at 1 Hz would become gigabytes at the output's rate, and hold up the stroke for
+// seconds.
+constexpr int lowestRate = 4000;
+
 using FilePtr = std::unique_ptr<SDL_RWops, decltype([](SDL_RWops* file) { SDL_RWclose(file); })>;
 using WavPtr = std::unique_ptr<Uint8, decltype([](Uint8* wav) { SDL_FreeWAV(wav); })>;
 
@@ -45,6 +50,14 @@ PromptSound PromptSound::decode(SDL_RWops& source, const SDL_AudioSpec& target)
         throw sdlError();
     }
     const WavPtr wav(buffer);
+    if (spec.freq < lowestRate) {
+        throw VoicePromptError(
+            QStringLiteral("Sample rate of %1 Hz is too low for a voice prompt").arg(spec.freq));
+    }
+    // SDL trusts the file's block size, which can be less than a frame: only whole frames are
+    // converted, so that the sound is whole frames too.
+    const Uint32 sourceFrameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    length -= length % sourceFrameBytes;
 
     // The whole prompt is converted in one go: SDL 2's SDL_AudioStream drops the last few hundred
     // frames when it resamples, and a converter fed in pieces clicks at their seams.

@@ -42,7 +42,7 @@ stop() {
   fi
   if $installed; then
     installed=false
-    DEBIAN_FRONTEND=noninteractive apt-get remove -y -q quorvik >"$work/remove.log" 2>&1 ||
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 remove -y -q quorvik >"$work/remove.log" 2>&1 ||
       { echo "FAIL: apt-get remove failed: $(cat "$work/remove.log")" >&2; return 1; }
   fi
 }
@@ -55,7 +55,7 @@ on_exit() {
 trap on_exit EXIT
 
 installed=true
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/install.log" 2>&1 ||
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 install -y -q "$deb" >"$work/install.log" 2>&1 ||
   fail "apt-get install failed: $(cat "$work/install.log")"
 
 [ "$(readlink -f /usr/bin/quorvik)" = "$program" ] ||

@@ -32,7 +32,9 @@ PlayedSound::PlayedSound(QByteArray bytes)
     : bytes_(std::move(bytes))
     , samples_(static_cast<std::size_t>(bytes_.size()) / sizeof(std::int16_t))
 {
-    std::memcpy(samples_.data(), bytes_.constData(), samples_.size() * sizeof(std::int16_t));
+    if (!samples_.empty()) {
+        std::memcpy(samples_.data(), bytes_.constData(), samples_.size() * sizeof(std::int16_t));
+    }
 }
 
 qsizetype PlayedSound::frameCount() const

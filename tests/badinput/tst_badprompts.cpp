@@ -1,0 +1,246 @@
+// Broken and unusual prompt files, struck through the keypad capture into the real player with
+// SDL's disk audio driver. Whatever the file, the stroke is counted once and the handling ends:
+// either the prompt plays (and is heard as its tone) and the capture box is emptied, or the
+// stroke throws VoicePromptError and the box keeps its text. None crashes or hangs; how long
+// each stroke took is reported in the test log.
+
+#include "AudioOutput.h"
+#include "CodedWav.h"
+#include "CounterBoard.h"
+#include "KeypadCapture.h"
+#include "PlayedSound.h"
+#include "ToneFile.h"
+#include "VoicePromptPlayer.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+enum class Outcome { Plays, Throws, PlaysOrThrows };
+
+namespace {
+
+constexpr VirtualKey keypadFive = 0x65;
+constexpr double toneHz = 500.0;
+constexpr qint64 hugeBytes = 100LL * 1024 * 1024;
+
+class RecordingBox : public CaptureBox {
+public:
+    void clearText() override { ++clears; }
+
+    int clears = 0;
+};
+
+ToneFile tone(ToneFile::Encoding encoding, int rate, int channels, double seconds = 0.2)
+{
+    return ToneFile{.leftHz = toneHz,
+                    .rightHz = toneHz,
+                    .seconds = seconds,
+                    .encoding = encoding,
+                    .rate = rate,
+                    .channels = channels};
+}
+
+QByteArray coded(CodedWav::Codec codec, int rate, int channels)
+{
+    return CodedWav{.tone = tone(ToneFile::Encoding::Signed16, rate, channels), .codec = codec}
+        .wav();
+}
+
+// A whole number of seconds of the tone, at least `bytes` long: one second repeated, so that
+// the file is written fast.
+QByteArray hugeWav(int rate, qint64 bytes)
+{
+    const ToneFile second = tone(ToneFile::Encoding::Signed16, rate, 2, 1.0);
+    const QByteArray samples = second.samples();
+    const auto seconds = (bytes + samples.size() - 1) / samples.size();
+    const QByteArray data = samples.repeated(seconds);
+    const auto dataBytes = static_cast<std::uint32_t>(data.size());
+    QByteArray header = second.wav().left(44);
+    header = withNumberAt(header, 4, 36 + dataBytes);
+    header = withNumberAt(header, 40, dataBytes);
+    return header + data;
+}
+
+} // namespace
+
+class TestBadPrompts : public QObject {
+    Q_OBJECT
+
+    struct Stroke {
+        QString error;
+        qint64 milliseconds = 0;
+        int clears = 0;
+        QString count;
+    };
+
+    [[nodiscard]] QString outputPath() const
+    {
+        return dir_->filePath(QStringLiteral("played.raw"));
+    }
+    [[nodiscard]] qint64 outputSize() const { return QFileInfo(outputPath()).size(); }
+    [[nodiscard]] bool waitForPlayed(double seconds) const;
+    void writePrompt(const QByteArray& bytes) const;
+    // Strikes keypad 5 with the player and, while it still plays, waits for `seconds` of sound.
+    [[nodiscard]] Stroke strike(double seconds) const;
+
+    std::optional<QTemporaryDir> dir_;
+
+private Q_SLOTS:
+    void init();
+
+    void unusualPrompt_data();
+    void unusualPrompt();
+    void hugePromptStillCompletesTheStroke_data();
+    void hugePromptStillCompletesTheStroke();
+};
+
+void TestBadPrompts::init()
+{
+    dir_.emplace();
+    QVERIFY(dir_->isValid());
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(outputPath()));
+}
+
+bool TestBadPrompts::waitForPlayed(double seconds) const
+{
+    const qint64 target =
+        outputSize() + static_cast<qint64>(seconds * AudioOutput::rate) * AudioOutput::frameBytes;
+    return QTest::qWaitFor([&] { return outputSize() >= target; }, 20'000);
+}
+
+void TestBadPrompts::writePrompt(const QByteArray& bytes) const
+{
+    QFile file(dir_->filePath(QStringLiteral("5.wav")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+TestBadPrompts::Stroke TestBadPrompts::strike(double seconds) const
+{
+    Stroke stroke;
+    const CounterBoard board;
+    RecordingBox box;
+    {
+        VoicePromptPlayer player([this] { return dir_->path(); });
+        KeypadCapture capture(board, player, box);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            capture.keyDown(keypadFive);
+        } catch (const VoicePromptError& error) {
+            stroke.error = error.message();
+        }
+        stroke.milliseconds = timer.elapsed();
+        if (stroke.error.isEmpty() && seconds > 0.0 && !waitForPlayed(seconds)) {
+            stroke.error = QStringLiteral("(nothing was heard)");
+        }
+    }
+    stroke.clears = box.clears;
+    stroke.count = board.tile(5).countText();
+    return stroke;
+}
+
+void TestBadPrompts::unusualPrompt_data()
+{
+    using Codec = CodedWav::Codec;
+    using Encoding = ToneFile::Encoding;
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Outcome>("outcome");
+    // For a prompt that plays: how long its tone is heard; 0 where it is not a tone any more.
+    QTest::addColumn<double>("seconds");
+    // For one that throws: part of SDL's text.
+    QTest::addColumn<QString>("error");
+
+    const QByteArray plain = tone(Encoding::Signed16, 48000, 2).wav();
+    const auto plays = [](const char* name, const QByteArray& file, double seconds) {
+        QTest::newRow(name) << file << Outcome::Plays << seconds << QString();
+    };
+    plays("24-bit", tone(Encoding::Signed24, 44100, 2).wav(), 0.2);
+    plays("3 channels", tone(Encoding::Signed16, 48000, 3).wav(), 0.2);
+    plays("5 channels", tone(Encoding::Signed16, 22050, 5).wav(), 0.2);
+    plays("7 channels", tone(Encoding::Unsigned8, 48000, 7).wav(), 0.2);
+    plays("IMA ADPCM mono", coded(Codec::ImaAdpcm, 22050, 1), 0.2);
+    plays("IMA ADPCM stereo", coded(Codec::ImaAdpcm, 44100, 2), 0.2);
+    plays("MS ADPCM mono", coded(Codec::MsAdpcm, 22050, 1), 0.2);
+    plays("MS ADPCM stereo", coded(Codec::MsAdpcm, 44100, 2), 0.2);
+    plays("mu-law", coded(Codec::MuLaw, 8000, 1), 0.2);
+    plays("A-law", coded(Codec::ALaw, 16000, 2), 0.2);
+    // SDL plays what there is of a data chunk that the file cuts short.
+    plays("declares more data than it has", withNumberAt(plain, 40, 4 * (plain.size() - 44)), 0.2);
+    plays("declares 4 GB of data", withNumberAt(plain, 40, 0xFFFFFFF0), 0.2);
+    plays("cut off in the middle", plain.left(44 + (plain.size() - 44) / 2), 0.1);
+    QTest::newRow("9 channels") << tone(Encoding::Signed16, 48000, 9).wav() << Outcome::Throws
+                                << 0.0 << QStringLiteral("Invalid source channels");
+    QTest::newRow("no channels") << withNumberAt(plain, 20, 1) << Outcome::Throws << 0.0
+                                 << QStringLiteral("Invalid number of channels");
+    // A few kilobytes at 1 Hz make more than 40 minutes at the output's rate.
+    QTest::newRow("5 KB at 1 Hz") << withNumberAt(tone(Encoding::Signed16, 48000, 1, 0.052).wav(),
+                                                  24, 1)
+                                  << Outcome::PlaysOrThrows << 0.0 << QString();
+}
+
+void TestBadPrompts::unusualPrompt()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Outcome, outcome);
+    QFETCH(double, seconds);
+    QFETCH(QString, error);
+
+    writePrompt(file);
+    const Stroke stroke = strike(seconds + 0.1);
+    qInfo("%s in %lld ms", stroke.error.isEmpty() ? "played" : qPrintable(stroke.error),
+          stroke.milliseconds);
+
+    QCOMPARE(stroke.count, u"1");
+    if (!stroke.error.isEmpty()) {
+        QVERIFY2(outcome != Outcome::Plays, qPrintable(stroke.error));
+        QVERIFY2(stroke.error.contains(error), qPrintable(stroke.error));
+        QCOMPARE(stroke.clears, 0);
+        return;
+    }
+    QVERIFY(outcome != Outcome::Throws);
+    QCOMPARE(stroke.clears, 1);
+    if (seconds > 0.0) {
+        const auto tones = PlayedSound::fromFile(outputPath()).tones();
+        QCOMPARE(tones.size(), 1);
+        const PlayedSound::Tone& heard = tones.first();
+        QVERIFY2(qAbs(heard.seconds() - seconds) < 0.015,
+                 qPrintable(QString::number(heard.seconds())));
+        QVERIFY2(qAbs(heard.left.hz - toneHz) < toneHz / 100,
+                 qPrintable(QString::number(heard.left.hz)));
+        QVERIFY2(qAbs(heard.right.hz - toneHz) < toneHz / 100,
+                 qPrintable(QString::number(heard.right.hz)));
+    }
+}
+
+void TestBadPrompts::hugePromptStillCompletesTheStroke_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::newRow("100 MB at the output's rate") << AudioOutput::rate;
+    QTest::newRow("100 MB to resample") << 44100;
+}
+
+// The prompt plays from its start; the player is destroyed while it still sounds.
+void TestBadPrompts::hugePromptStillCompletesTheStroke()
+{
+    QFETCH(int, rate);
+    writePrompt(hugeWav(rate, hugeBytes));
+
+    const Stroke stroke = strike(0.3);
+    qInfo("the stroke took %lld ms", stroke.milliseconds);
+    QVERIFY2(stroke.error.isEmpty(), qPrintable(stroke.error));
+    QCOMPARE(stroke.count, u"1");
+    QCOMPARE(stroke.clears, 1);
+    const auto tones = PlayedSound::fromFile(outputPath()).tones();
+    QCOMPARE(tones.size(), 1);
+    QVERIFY2(qAbs(tones.first().left.hz - toneHz) < toneHz / 100,
+             qPrintable(QString::number(tones.first().left.hz)));
+}
+
+QTEST_GUILESS_MAIN(TestBadPrompts)
+#include "tst_badprompts.moc"
