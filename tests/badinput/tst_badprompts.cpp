@@ -7,14 +7,13 @@
 #include "AudioOutput.h"
 #include "CodedWav.h"
 #include "CounterBoard.h"
+#include "DiskAudio.h"
 #include "KeypadCapture.h"
 #include "PlayedSound.h"
 #include "ToneFile.h"
 #include "VoicePromptPlayer.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -77,17 +76,12 @@ class TestBadPrompts : public QObject {
         QString count;
     };
 
-    [[nodiscard]] QString outputPath() const
-    {
-        return dir_->filePath(QStringLiteral("played.raw"));
-    }
-    [[nodiscard]] qint64 outputSize() const { return QFileInfo(outputPath()).size(); }
-    [[nodiscard]] bool waitForPlayed(double seconds) const;
     void writePrompt(const QByteArray& bytes) const;
     // Strikes keypad 5 with the player and, while it still plays, waits for `seconds` of sound.
     [[nodiscard]] Stroke strike(double seconds) const;
 
-    std::optional<QTemporaryDir> dir_;
+    // The prompt and the recording of what was played, afresh for each test case.
+    std::optional<DiskAudio> dir_;
 
 private Q_SLOTS:
     void init();
@@ -102,15 +96,6 @@ void TestBadPrompts::init()
 {
     dir_.emplace();
     QVERIFY(dir_->isValid());
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(outputPath()));
-}
-
-bool TestBadPrompts::waitForPlayed(double seconds) const
-{
-    const qint64 target =
-        outputSize() + static_cast<qint64>(seconds * AudioOutput::rate) * AudioOutput::frameBytes;
-    return QTest::qWaitFor([&] { return outputSize() >= target; }, 20'000);
 }
 
 void TestBadPrompts::writePrompt(const QByteArray& bytes) const
@@ -136,7 +121,7 @@ TestBadPrompts::Stroke TestBadPrompts::strike(double seconds) const
             stroke.error = error.message();
         }
         stroke.milliseconds = timer.elapsed();
-        if (stroke.error.isEmpty() && seconds > 0.0 && !waitForPlayed(seconds)) {
+        if (stroke.error.isEmpty() && seconds > 0.0 && !dir_->waitForPlayed(seconds)) {
             stroke.error = QStringLiteral("(nothing was heard)");
         }
     }
@@ -206,7 +191,7 @@ void TestBadPrompts::unusualPrompt()
     QVERIFY(outcome != Outcome::Throws);
     QCOMPARE(stroke.clears, 1);
     if (seconds > 0.0) {
-        const auto tones = PlayedSound::fromFile(outputPath()).tones();
+        const auto tones = dir_->played().tones();
         QCOMPARE(tones.size(), 1);
         const PlayedSound::Tone& heard = tones.first();
         QVERIFY2(qAbs(heard.seconds() - seconds) < 0.015,
@@ -236,7 +221,7 @@ void TestBadPrompts::hugePromptStillCompletesTheStroke()
     QVERIFY2(stroke.error.isEmpty(), qPrintable(stroke.error));
     QCOMPARE(stroke.count, u"1");
     QCOMPARE(stroke.clears, 1);
-    const auto tones = PlayedSound::fromFile(outputPath()).tones();
+    const auto tones = dir_->played().tones();
     QCOMPARE(tones.size(), 1);
     QVERIFY2(qAbs(tones.first().left.hz - toneHz) < toneHz / 100,
              qPrintable(QString::number(tones.first().left.hz)));

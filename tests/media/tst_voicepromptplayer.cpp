@@ -1,13 +1,12 @@
 #include "AudioOutput.h"
+#include "DiskAudio.h"
 #include "PlayedSound.h"
 #include "ToneFile.h"
 #include "VoicePromptPlayer.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 #include <SDL.h>
 #include <array>
@@ -18,17 +17,10 @@
 class TestVoicePromptPlayer : public QObject {
     Q_OBJECT
 
-    [[nodiscard]] QString outputPath() const
-    {
-        return dir_->filePath(QStringLiteral("played.raw"));
-    }
     [[nodiscard]] QString folder() const { return dir_->path(); }
-    [[nodiscard]] qint64 outputSize() const { return QFileInfo(outputPath()).size(); }
-    // Waits until the disk driver has written `seconds` of sound beyond what it had written.
-    [[nodiscard]] bool waitForPlayed(double seconds) const;
-    [[nodiscard]] PlayedSound played() const { return PlayedSound::fromFile(outputPath()); }
 
-    std::optional<QTemporaryDir> dir_;
+    // The prompts and the recording of what was played, afresh for each test case.
+    std::optional<DiskAudio> dir_;
 
 private Q_SLOTS:
     void init();
@@ -50,11 +42,6 @@ private Q_SLOTS:
 enum class Setup { Nothing, File, Folder };
 
 namespace {
-
-qint64 outputBytes(double seconds)
-{
-    return static_cast<qint64>(seconds * AudioOutput::rate) * AudioOutput::frameBytes;
-}
 
 QString promptName(int digit)
 {
@@ -91,14 +78,6 @@ void TestVoicePromptPlayer::init()
 {
     dir_.emplace();
     QVERIFY(dir_->isValid());
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(outputPath()));
-}
-
-bool TestVoicePromptPlayer::waitForPlayed(double seconds) const
-{
-    const qint64 target = outputSize() + outputBytes(seconds);
-    return QTest::qWaitFor([&] { return outputSize() >= target; }, 20'000);
 }
 
 void TestVoicePromptPlayer::playsThePromptOfEachDigit()
@@ -111,10 +90,10 @@ void TestVoicePromptPlayer::playsThePromptOfEachDigit()
         VoicePromptPlayer player([this] { return folder(); });
         for (int digit = 1; digit <= 9; ++digit) {
             player.PlayVoicePrompt(digit);
-            QVERIFY(waitForPlayed(seconds + 0.1));
+            QVERIFY(dir_->waitForPlayed(seconds + 0.1));
         }
     }
-    const auto tones = played().tones();
+    const auto tones = dir_->played().tones();
     QCOMPARE(tones.size(), 9);
     for (int digit = 1; digit <= 9; ++digit) {
         verifyTone(tones.at(digit - 1), digitTone(digit, seconds));
@@ -131,12 +110,12 @@ void TestVoicePromptPlayer::laterPromptCutsOffTheOneSounding()
     {
         VoicePromptPlayer player([this] { return folder(); });
         player.PlayVoicePrompt(1);
-        QVERIFY(waitForPlayed(0.25));
+        QVERIFY(dir_->waitForPlayed(0.25));
         player.PlayVoicePrompt(2);
-        QVERIFY(waitForPlayed(second.seconds + 0.1));
+        QVERIFY(dir_->waitForPlayed(second.seconds + 0.1));
     }
     // Both prompts are already in the output format, so they must appear byte for byte.
-    const QByteArray output = played().bytes();
+    const QByteArray output = dir_->played().bytes();
     const QByteArray firstSamples = first.samples();
     const QByteArray secondSamples = second.samples();
     const qsizetype firstStart = output.indexOf(firstSamples.left(4096));
@@ -144,7 +123,7 @@ void TestVoicePromptPlayer::laterPromptCutsOffTheOneSounding()
     QVERIFY(firstStart >= 0);
     QVERIFY(secondStart > firstStart);
     const qsizetype firstPlayed = secondStart - firstStart;
-    QVERIFY(firstPlayed >= outputBytes(0.2));
+    QVERIFY(firstPlayed >= DiskAudio::bytesOf(0.2));
     QVERIFY(firstPlayed < firstSamples.size());
     QCOMPARE(output.mid(firstStart, firstPlayed), firstSamples.left(firstPlayed));
     const qsizetype end = secondStart + secondSamples.size();
@@ -181,9 +160,9 @@ void TestVoicePromptPlayer::convertsEveryEncoding()
     {
         VoicePromptPlayer player([this] { return folder(); });
         player.PlayVoicePrompt(6);
-        QVERIFY(waitForPlayed(prompt.seconds + 0.1));
+        QVERIFY(dir_->waitForPlayed(prompt.seconds + 0.1));
     }
-    const auto tones = played().tones();
+    const auto tones = dir_->played().tones();
     QCOMPARE(tones.size(), 1);
     verifyTone(tones.first(), prompt);
 }
@@ -203,12 +182,12 @@ void TestVoicePromptPlayer::asksForThePromptFolderAtEveryPrompt()
     {
         VoicePromptPlayer player([&current] { return current; });
         player.PlayVoicePrompt(5);
-        QVERIFY(waitForPlayed(0.25));
+        QVERIFY(dir_->waitForPlayed(0.25));
         current = unusual;
         player.PlayVoicePrompt(5);
-        QVERIFY(waitForPlayed(0.25));
+        QVERIFY(dir_->waitForPlayed(0.25));
     }
-    const auto tones = played().tones();
+    const auto tones = dir_->played().tones();
     QCOMPARE(tones.size(), 2);
     verifyTone(tones.at(0), plainTone);
     verifyTone(tones.at(1), unusualTone);
@@ -229,9 +208,9 @@ void TestVoicePromptPlayer::promptsComeFromTheExecutablesFolder()
     {
         VoicePromptPlayer player;
         player.PlayVoicePrompt(9);
-        QVERIFY(waitForPlayed(0.25));
+        QVERIFY(dir_->waitForPlayed(0.25));
     }
-    const auto tones = played().tones();
+    const auto tones = dir_->played().tones();
     QCOMPARE(tones.size(), 1);
     verifyTone(tones.first(), besideExecutable);
 }
@@ -281,16 +260,16 @@ void TestVoicePromptPlayer::failedPromptThrowsAndLeavesTheSoundAlone()
     {
         VoicePromptPlayer player([this] { return folder(); });
         player.PlayVoicePrompt(1);
-        QVERIFY(waitForPlayed(0.1));
+        QVERIFY(dir_->waitForPlayed(0.1));
         try {
             player.PlayVoicePrompt(5);
             QFAIL("no VoicePromptError");
         } catch (const VoicePromptError& error) {
             QVERIFY2(error.message().contains(sdlText), qPrintable(error.message()));
         }
-        QVERIFY(waitForPlayed(sounding.seconds));
+        QVERIFY(dir_->waitForPlayed(sounding.seconds));
     }
-    const PlayedSound output = played();
+    const PlayedSound output = dir_->played();
     QVERIFY(output.bytes().contains(sounding.samples()));
     QCOMPARE(output.tones().size(), 1);
 }
@@ -323,9 +302,9 @@ void TestVoicePromptPlayer::withoutSoundDevicePromptsAreSilent()
     QVERIFY_THROWS_EXCEPTION(VoicePromptError, player.PlayVoicePrompt(4));
 
     qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(outputPath()));
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_->outputPath()));
     player.PlayVoicePrompt(3);
-    QVERIFY(!QFile::exists(outputPath()));
+    QVERIFY(!QFile::exists(dir_->outputPath()));
 }
 
 void TestVoicePromptPlayer::destroyingThePlayerStopsTheSoundAndSdlAudio()
@@ -335,12 +314,12 @@ void TestVoicePromptPlayer::destroyingThePlayerStopsTheSoundAndSdlAudio()
     std::optional<VoicePromptPlayer> player(std::in_place, [this] { return folder(); });
     player->PlayVoicePrompt(7);
     // Returned while the prompt is still sounding.
-    QVERIFY(outputSize() < outputBytes(longPrompt.seconds));
-    QVERIFY(waitForPlayed(0.3));
+    QVERIFY(dir_->outputSize() < DiskAudio::bytesOf(longPrompt.seconds));
+    QVERIFY(dir_->waitForPlayed(0.3));
     player.reset();
 
     QCOMPARE(SDL_WasInit(SDL_INIT_AUDIO), 0U);
-    const auto tones = played().tones();
+    const auto tones = dir_->played().tones();
     QCOMPARE(tones.size(), 1);
     QVERIFY(tones.first().seconds() > 0.2);
     QVERIFY(tones.first().seconds() < longPrompt.seconds - 0.5);

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "DiskAudio.h"
 #include "PlayedSound.h"
 #include "ToneFile.h"
 #include "WindowFixture.h"
@@ -6,7 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -68,8 +68,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 class TestVoicePrompts : public QObject {
     Q_OBJECT
 
-    std::optional<QTemporaryDir> outputDir_;
-    QString outputPath_;
+    // The recording of what was played, afresh for each test case.
+    std::optional<DiskAudio> output_;
 
 private Q_SLOTS:
     void init();
@@ -83,15 +83,13 @@ private Q_SLOTS:
 
 void TestVoicePrompts::init()
 {
-    outputDir_.emplace();
-    outputPath_ = outputDir_->filePath(QStringLiteral("played.raw"));
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(outputPath_));
+    output_.emplace();
+    QVERIFY(output_->isValid());
 }
 
 void TestVoicePrompts::cleanup()
 {
-    outputDir_.reset();
+    output_.reset();
 }
 
 void TestVoicePrompts::countedStrokesSpeakTheirDigit()
@@ -107,14 +105,14 @@ void TestVoicePrompts::countedStrokesSpeakTheirDigit()
         QCOMPARE(fixture.countOf(7), u"1");
         QCOMPARE(fixture.countOf(2), u"1");
         const auto played = [this] {
-            return PlayedSound::fromFile(outputPath_).tones();
+            return output_->played().tones();
         };
         QTRY_VERIFY_WITH_TIMEOUT(!played().isEmpty() &&
-                                     QFileInfo(outputPath_).size() >
+                                     output_->outputSize() >
                                          (played().back().firstFrame + 48'000) * 4,
                                  soundTimeoutMs);
     }
-    const QList<PlayedSound::Tone> tones = PlayedSound::fromFile(outputPath_).tones();
+    const QList<PlayedSound::Tone> tones = output_->played().tones();
     QCOMPARE(tones.size(), 1);
     QVERIFY2(qAbs(tones.front().left.hz - 500.0) < 5.0,
              qPrintable(QString::number(tones.front().left.hz)));
