@@ -73,14 +73,14 @@ void CounterTile::toggleVoice()
     Q_EMIT changed();
 }
 
-void CounterTile::startFlash()
+void CounterTile::countStroke()
 {
     if (!counting_) {
         return;
     }
     flashTimer_.start();
     flashing_ = true;
-    Q_EMIT changed();
+    setCount(count_.incremented());
 }
 
 void CounterTile::endFlash()

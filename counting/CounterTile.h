@@ -53,8 +53,9 @@ public:
     void toggleEnable();
     void toggleVoice();
 
-    // Lime from now until flashDuration after the latest call; ignored while switched off.
-    void startFlash();
+    // A counted keypad stroke: lime from now until flashDuration after the latest stroke, and one
+    // more, announced as one change; ignored while switched off.
+    void countStroke();
     // What the flash timer does when it fires.
     void endFlash();
 

@@ -18,8 +18,7 @@ void KeypadCapture::keyDown(VirtualKey code)
         if (!tile.isCounting()) {
             continue;
         }
-        tile.startFlash();
-        tile.plus();
+        tile.countStroke();
         if (tile.isVoiceOn()) {
             voicePrompt_.PlayVoicePrompt(row.digit);
         }

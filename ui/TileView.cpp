@@ -15,15 +15,15 @@ constexpr QSize pictureSize{12, 12};
 // The count must stay left of the add and subtract buttons, or it would cover them.
 constexpr int countRoom = layout::tiles::plusButton.left() - layout::tiles::count.left();
 
-// The largest font, up to the count's own, at which `text` fits into countRoom.
-QFont countFontFor(const QString& text, int& width)
+// The largest size, up to that of `font`, at which `text` fits into countRoom; `width` is the
+// width of `text` at that size, which `metrics` (those of `font`) give for the full size.
+QFont countFontFor(const QString& text, QFont font, const QFontMetrics& metrics, int& width)
 {
-    QFont font = fonts::arial(layout::fonts::count);
-    width = QFontMetrics(font).horizontalAdvance(text);
+    width = metrics.horizontalAdvance(text);
     if (width <= countRoom) {
         return font;
     }
-    font.setPixelSize(layout::fonts::count * countRoom / width);
+    font.setPixelSize(font.pixelSize() * countRoom / width);
     width = QFontMetrics(font).horizontalAdvance(text);
     while (width > countRoom && font.pixelSize() > 1) {
         font.setPixelSize(font.pixelSize() - 1);
@@ -45,6 +45,8 @@ TileView::TileView(CounterTile& tile, const TilePictures& pictures, QWidget* par
     : BevelPanel(QStringLiteral("Panel_Key%1").arg(tile.digit()), parent)
     , tile_(tile)
     , pictures_(pictures)
+    , countFont_(fonts::arial(layout::fonts::count))
+    , countMetrics_(countFont_)
 {
     namespace at = layout::tiles;
     const QFont tagFont = fonts::sans(layout::fonts::tag);
@@ -59,7 +61,7 @@ TileView::TileView(CounterTile& tile, const TilePictures& pictures, QWidget* par
     enableTag_ = addLabel(QStringLiteral("EnableTag"), at::enableTag, tagFont);
     voiceButton_ = addButton(QStringLiteral("Voice"), at::voiceButton, {});
     voiceTag_ = addLabel(QStringLiteral("VoiceTag"), at::voiceTag, tagFont);
-    count_ = addLabel(QStringLiteral("TotalCount"), at::count, fonts::arial(layout::fonts::count));
+    count_ = addLabel(QStringLiteral("TotalCount"), at::count, countFont_);
 
     nameBox_ = new TextBox(QStringLiteral("Edit_SampleName_Key%1").arg(tile.digit()), this);
     nameBox_->setGeometry(at::nameBox);
@@ -156,7 +158,7 @@ void TileView::showCount(const QString& text)
         return;
     }
     int width = 0;
-    const QFont font = countFontFor(text, width);
+    const QFont font = countFontFor(text, countFont_, countMetrics_, width);
     if (count_->font() != font) {
         count_->setFont(font);
     }

@@ -6,6 +6,8 @@
 #include "BevelPanel.h"
 #include "CounterTile.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QIcon>
 
 #include <optional>
@@ -45,6 +47,9 @@ private:
 
     CounterTile& tile_;
     const TilePictures& pictures_;
+    // The count's own font, and its metrics, which every stroke measures its count with.
+    const QFont countFont_;
+    const QFontMetrics countMetrics_;
     SpeedButton* enableButton_ = nullptr;
     SpeedButton* voiceButton_ = nullptr;
     QLabel* enableTag_ = nullptr;
