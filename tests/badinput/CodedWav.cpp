@@ -7,6 +7,15 @@
 
 namespace {
 
+// The sample of `channel` in `frame` of interleaved `samples`; silence past their end, so that a
+// last block can be filled up.
+int sampleAt(const std::vector<int>& samples, int channels, std::size_t frame, int channel)
+{
+    const std::size_t at =
+        frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel);
+    return at < samples.size() ? samples[at] : 0;
+}
+
 constexpr std::uint16_t aLawTag = 6;
 constexpr std::uint16_t muLawTag = 7;
 constexpr std::uint16_t imaAdpcmTag = 0x11;
@@ -135,9 +144,7 @@ QByteArray imaAdpcm(const std::vector<int>& samples, int channels, int framesPer
 {
     std::vector<ImaChannel> state(static_cast<std::size_t>(channels));
     const auto sample = [&](std::size_t frame, int channel) {
-        const std::size_t at =
-            frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel);
-        return at < samples.size() ? samples[at] : 0;
+        return sampleAt(samples, channels, frame, channel);
     };
     const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
     QByteArray data;
@@ -191,9 +198,7 @@ struct MsChannel {
 QByteArray msAdpcm(const std::vector<int>& samples, int channels, int framesPerBlock)
 {
     const auto sample = [&](std::size_t frame, int channel) {
-        const std::size_t at =
-            frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel);
-        return at < samples.size() ? samples[at] : 0;
+        return sampleAt(samples, channels, frame, channel);
     };
     const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
     QByteArray data;
