@@ -1,5 +1,7 @@
 #include "VirtualKeyCode.h"
 
+#include "NativeKeyCode.h"
+
 #include <QKeyEvent>
 
 namespace {
@@ -71,6 +73,11 @@ VirtualKey keyCode(int key)
 
 VirtualKey virtualKeyCode(const QKeyEvent& event)
 {
+    if (const std::optional<VirtualKey> native = nativeKeyCode(event.nativeVirtualKey())) {
+        return *native;
+    }
+    // Not every platform sets the keypad flag (Wayland does not): it is trusted only where the
+    // platform names no physical key.
     const int key = event.key();
     if (event.modifiers().testFlag(Qt::KeypadModifier)) {
         if (const VirtualKey code = keypadKeyCode(key); code != 0) {
