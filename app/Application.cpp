@@ -23,6 +23,8 @@ void showErrorBox(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, title(), errorBoxText(message), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    // The message quotes file names, which may hold anything, markup included.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     const QPointer<QWidget> wasActive = QApplication::activeWindow();
     box.exec();

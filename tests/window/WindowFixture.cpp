@@ -4,14 +4,19 @@
 #include "VoicePromptPlayer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 
 #include <array>
 
-WindowFixture::WindowFixture()
+WindowFixture::WindowFixture(const QString& promptFolder)
+    : promptDir_(promptRoot_.filePath(promptFolder))
 {
+    if (!QDir().mkpath(promptDir_)) {
+        qFatal("cannot make the prompt folder");
+    }
     for (int digit = 1; digit <= 9; ++digit) {
         const ToneFile tone{
             .leftHz = 300.0 + 100.0 * digit, .rightHz = 300.0 + 100.0 * digit, .seconds = 0.05};
@@ -20,7 +25,7 @@ WindowFixture::WindowFixture()
         }
     }
     window_ = std::make_unique<TForm_Master>(
-        std::make_unique<VoicePromptPlayer>([folder = promptDir_.path()] { return folder; }));
+        std::make_unique<VoicePromptPlayer>([folder = promptDir_] { return folder; }));
     window_->show();
     if (!QTest::qWaitForWindowActive(window_.get())) {
         qFatal("the window did not become active");
@@ -29,7 +34,7 @@ WindowFixture::WindowFixture()
 
 QString WindowFixture::promptFile(int digit) const
 {
-    return promptDir_.filePath(QStringLiteral("%1.wav").arg(digit));
+    return QDir(promptDir_).filePath(QStringLiteral("%1.wav").arg(digit));
 }
 
 QWidget* WindowFixture::control(const QString& objectName) const

@@ -25,7 +25,9 @@ struct DesktopKey {
 
 class WindowFixture {
 public:
-    WindowFixture();
+    // The prompts lie in `promptFolder` (which may name nested folders) inside a folder of the
+    // fixture's own.
+    explicit WindowFixture(const QString& promptFolder = QStringLiteral("prompts"));
 
     [[nodiscard]] TForm_Master& window() const { return *window_; }
     [[nodiscard]] QString promptFile(int digit) const;
@@ -56,6 +58,7 @@ public:
     void clickStartButton() const;
 
 private:
-    QTemporaryDir promptDir_;
+    QTemporaryDir promptRoot_;
+    QString promptDir_;
     std::unique_ptr<TForm_Master> window_;
 };

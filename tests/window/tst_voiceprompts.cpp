@@ -4,9 +4,11 @@
 #include "ToneFile.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -24,12 +26,24 @@ constexpr int flashEndTimeoutMs = 2000;
 struct SeenBox {
     QString caption;
     QString text;
+    // The text as drawn, which a screen reader reads too: markup in it would be rendered.
+    QString shownText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QAbstractButton*>::size_type buttons = 0;
     Qt::WindowModality modality = Qt::NonModal;
     QString captureBoxText;
     QString count;
 };
+
+QString shownTextOf(const QMessageBox& box)
+{
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->text() == box.text()) {
+            return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        }
+    }
+    return {};
+}
 
 // Runs `action`, answering with OK every error box it raises; returns what the first box showed.
 std::optional<SeenBox> answeringErrorBoxes(const WindowFixture& fixture, int digit,
@@ -44,10 +58,14 @@ std::optional<SeenBox> answeringErrorBoxes(const WindowFixture& fixture, int dig
             return;
         }
         if (!seen) {
-            seen =
-                SeenBox{box->windowTitle(),    box->text(),           box->icon(),
-                        box->buttons().size(), box->windowModality(), fixture.captureBox()->text(),
-                        fixture.countOf(digit)};
+            seen = SeenBox{box->windowTitle(),
+                           box->text(),
+                           shownTextOf(*box),
+                           box->icon(),
+                           box->buttons().size(),
+                           box->windowModality(),
+                           fixture.captureBox()->text(),
+                           fixture.countOf(digit)};
         }
         box->button(QMessageBox::Ok)->click();
     });
@@ -78,6 +96,7 @@ private Q_SLOTS:
     void promptThatCannotBeOpened_data();
     void promptThatCannotBeOpened();
     void noPromptFilesAtAll();
+    void markupInThePromptFolderShowsAsText();
     void noSoundDevice();
 };
 
@@ -159,6 +178,7 @@ void TestVoicePrompts::promptThatCannotBeOpened()
     QVERIFY(box.has_value());
     QCOMPARE(box->caption, u"Quorvik (V:20160709)");
     QCOMPARE(box->text, boxText.arg(fixture.promptFile(5)));
+    QCOMPARE(box->shownText, box->text);
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(box->buttons, 1);
     QCOMPARE(box->modality, Qt::ApplicationModal);
@@ -199,6 +219,21 @@ void TestVoicePrompts::noPromptFilesAtAll()
         QCOMPARE(box->text, QStringLiteral("Couldn't open %1.").arg(fixture.promptFile(digit)));
         QCOMPARE(fixture.countOf(digit), u"1");
     }
+}
+
+void TestVoicePrompts::markupInThePromptFolderShowsAsText()
+{
+    const WindowFixture fixture(QStringLiteral("<b>x</b> <img src=x.png>&amp;"));
+    QObject::connect(&fixture.window(), &TForm_Master::errorEscaped, &fixture.window(),
+                     &application::showErrorBox);
+    QVERIFY(QFile::remove(fixture.promptFile(8)));
+    fixture.clickStartButton();
+    const auto box = answeringErrorBoxes(fixture, 8, [&fixture] { fixture.strokeKeypad(8); });
+    QVERIFY(box.has_value());
+    const QString expected = QStringLiteral("Couldn't open %1.").arg(fixture.promptFile(8));
+    QVERIFY(expected.contains(u"/<b>x</b> <img src=x.png>&amp;/8.wav"));
+    QCOMPARE(box->text, expected);
+    QCOMPARE(box->shownText, expected);
 }
 
 void TestVoicePrompts::noSoundDevice()
