@@ -2,8 +2,8 @@
 # check_installed_tree ROOT PREFIX
 # Fails unless ROOT holds exactly the files that installing Quorvik under PREFIX puts there: the
 # program with its nine prompts beside it, a relative link to it in bin/, the desktop entry, the
-# metainfo and the three icons. Needs QUORVIK_APP_ID, QUORVIK_PROGRAM_DIR, QUORVIK_BINDIR and
-# QUORVIK_DATADIR.
+# metainfo, the three icons and the licence as a machine-readable copyright file. Needs
+# QUORVIK_APP_ID, QUORVIK_PROGRAM_DIR, QUORVIK_BINDIR, QUORVIK_DATADIR and QUORVIK_LICENSE.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -18,7 +18,8 @@ check_installed_tree() {
   local id=$QUORVIK_APP_ID
 
   local expected=("$link" "$program_dir/quorvik"
-                  "$share/applications/$id.desktop" "$share/metainfo/$id.metainfo.xml")
+                  "$share/applications/$id.desktop" "$share/metainfo/$id.metainfo.xml"
+                  "$share/doc/quorvik/copyright")
   for digit in 1 2 3 4 5 6 7 8 9; do
     expected+=("$program_dir/$digit.wav")
   done
@@ -35,6 +36,8 @@ check_installed_tree() {
     fail "$link does not lead to $program_dir/quorvik"
   [ -x "$root$program_dir/quorvik" ] && [ "$(head -c 4 "$root$program_dir/quorvik" | tail -c 3)" = ELF ] ||
     fail "$program_dir/quorvik is not an executable program"
+  "$(dirname "${BASH_SOURCE[0]}")/check_copyright.py" "$root$share/doc/quorvik/copyright" \
+    "$QUORVIK_LICENSE" || fail "$share/doc/quorvik/copyright does not give the licence"
   for digit in 1 2 3 4 5 6 7 8 9; do
     local prompt=$root$program_dir/$digit.wav
     [ "$(head -c 4 "$prompt")" = RIFF ] && [ "$(head -c 12 "$prompt" | tail -c 4)" = WAVE ] ||
