@@ -1,5 +1,7 @@
 #include "TextBox.h"
 
+#include "SingleLineValidator.h"
+
 #include <limits>
 
 TextBox::TextBox(const QString& objectName, QWidget* parent)
@@ -7,4 +9,5 @@ TextBox::TextBox(const QString& objectName, QWidget* parent)
 {
     setObjectName(objectName);
     setMaxLength(std::numeric_limits<int>::max());
+    setValidator(new SingleLineValidator(this));
 }

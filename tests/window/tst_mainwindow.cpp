@@ -51,6 +51,8 @@ private Q_SLOTS:
     void switchedOffTileIsBlackWithSilverTags();
     void tileButtonsKeepTheFocus();
     void summaryGoesToBoxAndClipboard();
+    void lineBreaksInANameBecomeBlanks_data();
+    void lineBreaksInANameBecomeBlanks();
     void wideCountKeepsButtonsUsable();
     void noTooltips();
     void everyControlHasAnAccessibleName();
@@ -393,6 +395,67 @@ void TestMainWindow::summaryGoesToBoxAndClipboard()
     QCOMPARE(QApplication::focusWidget(), fixture.captureBox());
     fixture.strokeKeypad(7);
     QCOMPARE(fixture.countOf(7), u"3");
+}
+
+void TestMainWindow::lineBreaksInANameBecomeBlanks_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("LF") << "Red\nCells"
+                        << "Red Cells";
+    QTest::newRow("CR LF, one break") << "Red\r\nCells"
+                                      << "Red Cells";
+    QTest::newRow("CR") << "Red\rCells"
+                        << "Red Cells";
+    QTest::newRow("LF CR, two breaks") << "Red\n\rCells"
+                                       << "Red  Cells";
+    QTest::newRow("empty line") << "Red\r\n\r\nCells"
+                                << "Red  Cells";
+    QTest::newRow("spreadsheet cell") << "Red Cells\r\n"
+                                      << "Red Cells ";
+    QTest::newRow("vertical tab, form feed") << "Red\vCells\f"
+                                             << "Red Cells ";
+    QTest::newRow("next line") << "Red\u0085Cells"
+                               << "Red Cells";
+    QTest::newRow("line separator") << "Red\u2028Cells"
+                                    << "Red Cells";
+    QTest::newRow("paragraph separator") << "Red\u2029Cells"
+                                         << "Red Cells";
+    QTest::newRow("tab is no break") << "Red\tCells"
+                                     << "Red\tCells";
+}
+
+// However the text comes in, the name box keeps it on one line, with the cursor after it.
+void TestMainWindow::lineBreaksInANameBecomeBlanks()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+
+    const WindowFixture fixture;
+    QApplication::clipboard()->setText(pasted);
+    fixture.click(fixture.nameBox(7));
+    QTest::keyClicks(fixture.nameBox(7), QStringLiteral("<>"));
+    fixture.key(Qt::Key_Left);
+    fixture.key(Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(fixture.nameBox(7), QStringLiteral("!"));
+    QCOMPARE(fixture.nameBox(7)->text(), QStringLiteral("<%1!>").arg(kept));
+
+    fixture.click(fixture.nameBox(3));
+    QInputMethodEvent composed;
+    composed.setCommitString(pasted);
+    QApplication::sendEvent(fixture.nameBox(3), &composed);
+    QCOMPARE(fixture.nameBox(3)->text(), kept);
+
+    auto* summaryBox = fixture.find<QLineEdit>(QStringLiteral("Edit_CountNCopy"));
+    fixture.click(summaryBox);
+    fixture.key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(summaryBox->text(), kept);
+
+    fixture.click(fixture.find<QToolButton>(QStringLiteral("SpeedButton_TotalNCopy")));
+    const QString line = QStringLiteral("<%1!>=0, =0, =0, =0, =0, =0, =0, =0, %1=0").arg(kept);
+    QCOMPARE(summaryBox->text(), line);
+    QCOMPARE(QApplication::clipboard()->text(), line);
 }
 
 void TestMainWindow::wideCountKeepsButtonsUsable()
