@@ -19,6 +19,7 @@
 // output and details on standard error.
 
 #include "AudioOutput.h"
+#include "NativePath.h"
 #include "TForm_Master.h"
 #include "ToneFile.h"
 #include "VoicePromptPlayer.h"
@@ -182,7 +183,8 @@ struct Stroke {
 class BenchWindow {
 public:
     explicit BenchWindow(const QString& promptFolder)
-        : window_(std::make_unique<VoicePromptPlayer>([promptFolder] { return promptFolder; }))
+        : window_(std::make_unique<VoicePromptPlayer>(
+              [folder = nativePath(promptFolder)] { return folder; }))
     {
         window_.show();
         window_.activateWindow();

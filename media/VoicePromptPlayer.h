@@ -1,31 +1,47 @@
 // The voice prompt player: a counted stroke of digit D plays "D.wav" from the prompt folder.
 //
-// PlayVoicePrompt(D) asks the prompt folder afresh, reads and converts "D.wav" from there at once
-// (PromptSound), and hands the samples to the one output device (AudioOutput), where they cut off
-// whatever is still sounding; it returns while the prompt plays. The device is opened at the
-// first prompt that has a sound and kept until the player is destroyed. File errors throw
-// VoicePromptError; a machine without usable sound only makes the prompts silent.
+// PlayVoicePrompt(D) asks the prompt folder afresh and looks at "D.wav" there (PromptFile): a
+// missing file, or one that is not a regular file, throws VoicePromptError at once. Otherwise it
+// asks the sound library whether the file plays, from the file's first part, once for each new
+// stamp of the file; a file that does not throws with the library's own text. Every error also
+// stops the prompt still sounding. A file that plays is handed to the sound thread
+// (SoundThread), which decodes it and plays it there, cutting off the prompt before; the stroke
+// never waits for decoding, the device or the sound server. A machine without usable sound only
+// makes the prompts silent.
 #pragma once
 
-#include "AudioOutput.h"
+#include "PromptFile.h"
+#include "SoundThread.h"
 #include "VoicePrompt.h"
 
-#include <QString>
+#include <array>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 class VoicePromptPlayer : public VoicePrompt {
 public:
-    // The folder of the running executable, never the working directory.
-    [[nodiscard]] static QString executableFolder();
+    // The folder of the running executable as the system reports it, never the working directory.
+    [[nodiscard]] static std::filesystem::path executableFolder();
 
-    explicit VoicePromptPlayer(std::function<QString()> promptFolder = &executableFolder);
+    explicit VoicePromptPlayer(
+        std::function<std::filesystem::path()> promptFolder = &executableFolder);
 
     void PlayVoicePrompt(int digit) override;
 
 private:
-    std::function<QString()> promptFolder_;
-    // Empty until the first prompt; a device that failed to open then stays closed, so that
-    // later strokes do not pay for retries.
-    std::optional<AudioOutput> output_;
+    // What the sound library said of one digit's file, while the file is the same.
+    struct Check {
+        std::string file;
+        PromptFile::Stamp stamp;
+        std::string error;
+    };
+
+    // The library's text for why `file` does not play; empty when it plays.
+    [[nodiscard]] std::string whyUnplayable(int digit, const PromptFile& file);
+
+    std::function<std::filesystem::path()> promptFolder_;
+    std::array<std::optional<Check>, 9> checks_;
+    SoundThread sound_;
 };

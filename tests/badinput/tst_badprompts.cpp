@@ -9,6 +9,7 @@
 #include "CounterBoard.h"
 #include "DiskAudio.h"
 #include "KeypadCapture.h"
+#include "NativePath.h"
 #include "PlayedSound.h"
 #include "ToneFile.h"
 #include "VoicePromptPlayer.h"
@@ -111,7 +112,7 @@ TestBadPrompts::Stroke TestBadPrompts::strike(double seconds) const
     const CounterBoard board;
     RecordingBox box;
     {
-        VoicePromptPlayer player([this] { return dir_->path(); });
+        VoicePromptPlayer player([this] { return nativePath(dir_->path()); });
         KeypadCapture capture(board, player, box);
         QElapsedTimer timer;
         timer.start();
@@ -121,7 +122,8 @@ TestBadPrompts::Stroke TestBadPrompts::strike(double seconds) const
             stroke.error = error.message();
         }
         stroke.milliseconds = timer.elapsed();
-        if (stroke.error.isEmpty() && seconds > 0.0 && !dir_->waitForPlayed(seconds)) {
+        if (stroke.error.isEmpty() && seconds > 0.0 &&
+            !(dir_->waitForTone(0.02) && dir_->waitForPlayed(seconds))) {
             stroke.error = QStringLiteral("(nothing was heard)");
         }
     }

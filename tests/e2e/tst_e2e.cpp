@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,11 +102,13 @@ bool writePrompts(const QString& folder, double baseHz)
     return true;
 }
 
-// The built program, copied into `folder`; the path of the copy.
+// The built program with its sound module, copied into `folder`; the path of the copy.
 std::optional<QString> copyProgram(const QString& folder)
 {
     const QString copy = folder + u'/' + programName;
-    if (!QDir().mkpath(folder) || !QFile::copy(QStringLiteral(QUORVIK_EXECUTABLE), copy)) {
+    const QString module = QStringLiteral(QUORVIK_SOUND_MODULE);
+    if (!QDir().mkpath(folder) || !QFile::copy(QStringLiteral(QUORVIK_EXECUTABLE), copy) ||
+        !QFile::copy(module, folder + u'/' + QFileInfo(module).fileName())) {
         return std::nullopt;
     }
     return copy;

@@ -1,11 +1,10 @@
 // libFuzzer target: any bytes as a prompt file, through the load and conversion that the player
 // gives every prompt (PromptSound::decode to AudioOutput::spec()). A file that cannot be played
-// must end in VoicePromptError; a crash, undefined behaviour, a leak or memory beyond the run's
+// must end in std::runtime_error; a crash, undefined behaviour, a leak or memory beyond the run's
 // limit is a fault, and so is a sound that is not whole frames of the output format.
 
 #include "AudioOutput.h"
 #include "PromptSound.h"
-#include "VoicePrompt.h"
 
 #include <SDL_rwops.h>
 
@@ -15,6 +14,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::cerr << "a sound of " << sound.samples().size() << " bytes is not whole frames\n";
             std::abort();
         }
-    } catch (const VoicePromptError&) {
+    } catch (const std::runtime_error&) {
         // The file cannot be played, and says so: what the player expects.
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "AudioOutput.h"
 #include "DiskAudio.h"
+#include "NativePath.h"
 #include "PlayedSound.h"
 #include "ToneFile.h"
 #include "VoicePromptPlayer.h"
@@ -17,7 +18,7 @@
 class TestVoicePromptPlayer : public QObject {
     Q_OBJECT
 
-    [[nodiscard]] QString folder() const { return dir_->path(); }
+    [[nodiscard]] std::filesystem::path folder() const { return nativePath(dir_->path()); }
 
     // The prompts and the recording of what was played, afresh for each test case.
     std::optional<DiskAudio> dir_;
@@ -31,8 +32,8 @@ private Q_SLOTS:
     void convertsEveryEncoding();
     void asksForThePromptFolderAtEveryPrompt();
     void promptsComeFromTheExecutablesFolder();
-    void failedPromptThrowsAndLeavesTheSoundAlone_data();
-    void failedPromptThrowsAndLeavesTheSoundAlone();
+    void failedPromptThrowsAndStopsTheOneSounding_data();
+    void failedPromptThrowsAndStopsTheOneSounding();
     void withoutSoundDevicePromptsAreSilent_data();
     void withoutSoundDevicePromptsAreSilent();
     void destroyingThePlayerStopsTheSoundAndSdlAudio();
@@ -180,7 +181,7 @@ void TestVoicePromptPlayer::asksForThePromptFolderAtEveryPrompt()
 
     QString current = plain;
     {
-        VoicePromptPlayer player([&current] { return current; });
+        VoicePromptPlayer player([&current] { return nativePath(current); });
         player.PlayVoicePrompt(5);
         QVERIFY(dir_->waitForPlayed(0.25));
         current = unusual;
@@ -202,7 +203,7 @@ void TestVoicePromptPlayer::promptsComeFromTheExecutablesFolder()
     const auto removePrompt = qScopeGuard([&path] { QFile::remove(path); });
     QVERIFY(digitTone(1, 0.15).write(dir_->filePath(promptName(9))));
     const QString workingDirectory = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder()));
+    QVERIFY(QDir::setCurrent(dir_->path()));
     const auto restoreWorkingDirectory =
         qScopeGuard([&workingDirectory] { QDir::setCurrent(workingDirectory); });
     {
@@ -215,37 +216,39 @@ void TestVoicePromptPlayer::promptsComeFromTheExecutablesFolder()
     verifyTone(tones.first(), besideExecutable);
 }
 
-void TestVoicePromptPlayer::failedPromptThrowsAndLeavesTheSoundAlone_data()
+void TestVoicePromptPlayer::failedPromptThrowsAndStopsTheOneSounding_data()
 {
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<QString>("sdlText");
+    // The whole message; %1 stands for the prompt's path.
+    QTest::addColumn<QString>("message");
 
     QByteArray mpeg = digitTone(5, 0.1).wav();
     mpeg[20] = 0x55;
 
     QTest::newRow("missing file") << Setup::Nothing << QByteArray()
-                                  << QStringLiteral("Couldn't open");
-    QTest::newRow("text file") << Setup::File << QByteArray("Five: five cells counted.\n")
-                               << QStringLiteral("not a Waveform file");
+                                  << QStringLiteral("Couldn't open %1: No such file or directory");
+    QTest::newRow("text file")
+        << Setup::File << QByteArray("Five: five cells counted.\n")
+        << QStringLiteral("%1: Could not find RIFF or WAVE identifiers (not a Waveform file)");
     QTest::newRow("empty file") << Setup::File << QByteArray()
-                                << QStringLiteral("Could not read RIFF header");
-    QTest::newRow("truncated header")
-        << Setup::File << digitTone(5, 0.1).wav().left(30) << QStringLiteral("Missing data chunk");
+                                << QStringLiteral("%1: Could not read RIFF header");
+    QTest::newRow("truncated header") << Setup::File << digitTone(5, 0.1).wav().left(30)
+                                      << QStringLiteral("%1: Missing data chunk in WAVE file");
     QTest::newRow("unsupported encoding")
-        << Setup::File << mpeg << QStringLiteral("MPEG formats not supported");
+        << Setup::File << mpeg << QStringLiteral("%1: MPEG formats not supported");
     QTest::newRow("twelve channels") << Setup::File << ToneFile{.channels = 12}.wav()
-                                     << QStringLiteral("Invalid source channels");
+                                     << QStringLiteral("%1: Invalid source channels");
     QTest::newRow("folder") << Setup::Folder << QByteArray()
-                            << QStringLiteral("Could not read RIFF header");
+                            << QStringLiteral("Couldn't open %1: it is a folder, not a file");
 }
 
-// The failed prompt must neither cut off nor restart the prompt still sounding.
-void TestVoicePromptPlayer::failedPromptThrowsAndLeavesTheSoundAlone()
+// The failed prompt names its file and says why, and it cuts off the prompt still sounding.
+void TestVoicePromptPlayer::failedPromptThrowsAndStopsTheOneSounding()
 {
     QFETCH(Setup, setup);
     QFETCH(QByteArray, contents);
-    QFETCH(QString, sdlText);
+    QFETCH(QString, message);
 
     const ToneFile sounding = digitTone(1, 0.5);
     QVERIFY(sounding.write(dir_->filePath(promptName(1))));
@@ -265,13 +268,14 @@ void TestVoicePromptPlayer::failedPromptThrowsAndLeavesTheSoundAlone()
             player.PlayVoicePrompt(5);
             QFAIL("no VoicePromptError");
         } catch (const VoicePromptError& error) {
-            QVERIFY2(error.message().contains(sdlText), qPrintable(error.message()));
+            QCOMPARE(error.message(), message.arg(failing));
         }
         QVERIFY(dir_->waitForPlayed(sounding.seconds));
     }
-    const PlayedSound output = dir_->played();
-    QVERIFY(output.bytes().contains(sounding.samples()));
-    QCOMPARE(output.tones().size(), 1);
+    const QList<PlayedSound::Tone> tones = dir_->played().tones();
+    QCOMPARE(tones.size(), 1);
+    QVERIFY2(tones.first().seconds() < sounding.seconds - 0.2,
+             qPrintable(QString::number(tones.first().seconds())));
 }
 
 void TestVoicePromptPlayer::withoutSoundDevicePromptsAreSilent_data()
@@ -284,7 +288,7 @@ void TestVoicePromptPlayer::withoutSoundDevicePromptsAreSilent_data()
         << QByteArray("disk") << QStringLiteral("no such folder/played.raw");
 }
 
-// Once the device has failed, the player does not try again, even when it could now succeed.
+// Strokes without a device are silent and raise nothing; once a device opens, prompts sound again.
 void TestVoicePromptPlayer::withoutSoundDevicePromptsAreSilent()
 {
     QFETCH(QByteArray, driver);
@@ -301,10 +305,13 @@ void TestVoicePromptPlayer::withoutSoundDevicePromptsAreSilent()
     player.PlayVoicePrompt(3);
     QVERIFY_THROWS_EXCEPTION(VoicePromptError, player.PlayVoicePrompt(4));
 
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(dir_->outputPath()));
+
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_->outputPath()));
     player.PlayVoicePrompt(3);
-    QVERIFY(!QFile::exists(dir_->outputPath()));
+    QTRY_COMPARE(dir_->played().tones().size(), 1);
 }
 
 void TestVoicePromptPlayer::destroyingThePlayerStopsTheSoundAndSdlAudio()
@@ -347,7 +354,7 @@ void TestVoicePromptPlayer::interruptAndTerminateStillEndTheProgram()
     QVERIFY(digitTone(2, 0.05).write(dir_->filePath(promptName(2))));
     VoicePromptPlayer player([this] { return folder(); });
     player.PlayVoicePrompt(2);
-    QVERIFY(SDL_WasInit(SDL_INIT_AUDIO) != 0);
+    QTRY_VERIFY(SDL_WasInit(SDL_INIT_AUDIO) != 0);
 
     for (const int signal : {SIGINT, SIGTERM}) {
         struct sigaction now {};

@@ -37,6 +37,16 @@ bool DiskAudio::waitForPlayed(double seconds) const
     return QTest::qWaitFor([&] { return outputSize() >= target; }, recordingTimeoutMs);
 }
 
+bool DiskAudio::waitForTone(double seconds) const
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QList<PlayedSound::Tone> tones = played().tones();
+            return !tones.isEmpty() && tones.back().seconds() >= seconds;
+        },
+        recordingTimeoutMs);
+}
+
 qint64 DiskAudio::bytesOf(double seconds)
 {
     return static_cast<qint64>(seconds * AudioOutput::rate) * AudioOutput::frameBytes;

@@ -145,19 +145,19 @@ void TestVoicePrompts::promptThatCannotBeOpened_data()
 
     QTest::newRow("missing") << std::function([](const QString& path) {
         QVERIFY(QFile::remove(path));
-    }) << "Couldn't open %1.";
+    }) << "Couldn't open %1: No such file or directory.";
     QTest::newRow("text file") << std::function([](const QString& path) {
         writeFile(path, "five, spoken softly\n");
-    }) << "Could not find RIFF or WAVE identifiers (not a Waveform file)";
+    }) << "%1: Could not find RIFF or WAVE identifiers (not a Waveform file)";
     QTest::newRow("empty file") << std::function([](const QString& path) { writeFile(path, {}); })
-                                << "Could not read RIFF header.";
+                                << "%1: Could not read RIFF header.";
     QTest::newRow("truncated") << std::function([](const QString& path) {
         writeFile(path, ToneFile{}.wav().left(40));
-    }) << "Missing data chunk in WAVE file.";
+    }) << "%1: Missing data chunk in WAVE file.";
     QTest::newRow("folder") << std::function([](const QString& path) {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path));
-    }) << "Could not read RIFF header.";
+    }) << "Couldn't open %1: it is a folder, not a file.";
 }
 
 void TestVoicePrompts::promptThatCannotBeOpened()
@@ -216,7 +216,8 @@ void TestVoicePrompts::noPromptFilesAtAll()
         const auto box =
             answeringErrorBoxes(fixture, digit, [&fixture, digit] { fixture.strokeKeypad(digit); });
         QVERIFY(box.has_value());
-        QCOMPARE(box->text, QStringLiteral("Couldn't open %1.").arg(fixture.promptFile(digit)));
+        QCOMPARE(box->text, QStringLiteral("Couldn't open %1: No such file or directory.")
+                                .arg(fixture.promptFile(digit)));
         QCOMPARE(fixture.countOf(digit), u"1");
     }
 }

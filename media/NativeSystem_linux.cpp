@@ -1,0 +1,40 @@
+#include "NativeSystem.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <dlfcn.h>
+#include <unistd.h>
+
+std::filesystem::path NativeSystem::executablePath()
+{
+    // readlink() does not say whether it cut the name short: a result that fills the buffer is
+    // read again with a larger one.
+    std::string name(256, '\0');
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", name.data(), name.size());
+        if (length < 0) {
+            return {};
+        }
+        if (static_cast<std::size_t>(length) < name.size()) {
+            name.resize(static_cast<std::size_t>(length));
+            return name;
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
+std::string NativeSystem::sdlFileName(const std::filesystem::path& file)
+{
+    return file.native();
+}
+
+QString NativeSystem::displayName(const std::filesystem::path& file)
+{
+    return QFile::decodeName(QByteArray::fromStdString(file.native()));
+}
+
+void* NativeSystem::loadSymbol(const std::filesystem::path& file, const char* symbol)
+{
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return library == nullptr ? nullptr : dlsym(library, symbol);
+}

@@ -1,0 +1,37 @@
+// One prompt file as a stroke finds it: its path, found to name a regular file, and a stamp of
+// the file's size and time of change, so that what was learned of the file is used again only
+// while the file is the same.
+//
+// inspect() asks the file system alone: it never opens the file, so a named pipe, a device or a
+// file being written cannot hold up the stroke.
+#pragma once
+
+#include "VoicePrompt.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+class PromptFile {
+public:
+    struct Stamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type changed;
+
+        bool operator==(const Stamp&) const = default;
+    };
+
+    // Throws VoicePromptError when `path` is missing or is not a regular file.
+    [[nodiscard]] static PromptFile inspect(std::filesystem::path path);
+
+    [[nodiscard]] const Stamp& stamp() const { return stamp_; }
+    [[nodiscard]] std::string sdlName() const;
+    // The error for a reason that the sound library gave, naming the file.
+    [[nodiscard]] VoicePromptError error(const std::string& reason) const;
+
+private:
+    PromptFile(std::filesystem::path path, Stamp stamp);
+
+    std::filesystem::path path_;
+    Stamp stamp_;
+};

@@ -1,0 +1,54 @@
+// The sound library as the voice prompt player sees it: prompt files decoded to samples, and one
+// output device that plays them. It knows nothing of Qt, and the player nothing of the library.
+//
+// The library lives in a module of its own (the sdl/ folder), which the player loads on its sound
+// thread, so that the program starts without it. check() may be called from any thread; the rest
+// belongs to the sound thread. File names are as SDL_RWFromFile takes them. Nothing throws: a
+// failure comes back as the library's own text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class SoundBackend {
+public:
+    struct Sound {
+        // In the device's format; empty with an error.
+        std::vector<std::uint8_t> samples;
+        // Empty when the file plays.
+        std::string error;
+    };
+
+    SoundBackend() = default;
+    SoundBackend(const SoundBackend&) = delete;
+    SoundBackend& operator=(const SoundBackend&) = delete;
+    SoundBackend(SoundBackend&&) = delete;
+    SoundBackend& operator=(SoundBackend&&) = delete;
+    virtual ~SoundBackend() = default;
+
+    // Why decode() would fail for `file`, found from its first part alone; empty when it would not.
+    [[nodiscard]] virtual std::string check(const std::string& file) = 0;
+    [[nodiscard]] virtual Sound decode(const std::string& file) = 0;
+    // The size of `seconds` of sound in the device's format.
+    [[nodiscard]] virtual std::size_t bytesOf(double seconds) const = 0;
+
+    // Opens the device; false when no sound device opens now.
+    [[nodiscard]] virtual bool open() = 0;
+    // Closes the device, which stops the sound, and lets go of the sound server.
+    virtual void close() = 0;
+    // Cuts off what is sounding and plays `samples` from their start.
+    virtual void play(std::span<const std::uint8_t> samples) = 0;
+    virtual void stop() = 0;
+    [[nodiscard]] virtual std::size_t queuedBytes() const = 0;
+    // True once the device has been given up, as when its sound server went away.
+    [[nodiscard]] virtual bool isLost() const = 0;
+};
+
+// The module's one entry point, looked up by this name: a new backend that the caller owns.
+extern "C" {
+using CreateSoundBackend = SoundBackend* (*)();
+}
+inline constexpr const char* createSoundBackendSymbol = "quorvik_create_sound_backend";

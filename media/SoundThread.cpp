@@ -1,0 +1,179 @@
+#include "SoundThread.h"
+
+#include "NativeSystem.h"
+
+#include <utility>
+
+SoundThread::SoundThread(std::filesystem::path moduleFile)
+    : moduleFile_(std::move(moduleFile))
+    , thread_([this](const std::stop_token& stop) { run(stop); })
+{
+}
+
+// The thread, the last member, is stopped and joined first.
+SoundThread::~SoundThread() = default;
+
+SoundBackend* SoundThread::backend()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return moduleTried_; });
+    return backend_.get();
+}
+
+void SoundThread::play(int digit, std::string file, PromptFile::Stamp stamp)
+{
+    post({digit, std::move(file), stamp});
+}
+
+void SoundThread::stop()
+{
+    post({});
+}
+
+std::optional<std::string> SoundThread::failureOf(int digit, const PromptFile::Stamp& stamp) const
+{
+    const std::scoped_lock lock(mutex_);
+    const std::optional<Failure>& failure = failures_.at(static_cast<std::size_t>(digit - 1));
+    if (failure && failure->stamp == stamp) {
+        return failure->error;
+    }
+    return std::nullopt;
+}
+
+void SoundThread::post(Request request)
+{
+    {
+        const std::scoped_lock lock(mutex_);
+        request_ = std::move(request);
+    }
+    changed_.notify_all();
+}
+
+void SoundThread::run(const std::stop_token& stop)
+{
+    load();
+    if (!backend_) {
+        return;
+    }
+    open_ = backend_->open();
+    lastActive_ = Clock::now();
+    while (!stop.stop_requested()) {
+        if (const std::optional<Request> request = next(stop)) {
+            serve(*request);
+        }
+        watch();
+    }
+    close();
+}
+
+void SoundThread::load()
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a symbol of a loaded library.
+    const auto create = reinterpret_cast<CreateSoundBackend>(
+        NativeSystem::loadSymbol(moduleFile_, createSoundBackendSymbol));
+    {
+        const std::scoped_lock lock(mutex_);
+        if (create != nullptr) {
+            backend_.reset(create());
+        }
+        moduleTried_ = true;
+    }
+    changed_.notify_all();
+}
+
+std::optional<SoundThread::Request> SoundThread::next(const std::stop_token& stop)
+{
+    std::unique_lock lock(mutex_);
+    const auto requested = [this] {
+        return request_.has_value();
+    };
+    if (playing_) {
+        changed_.wait_for(lock, stop, watchInterval, requested);
+    } else if (open_) {
+        changed_.wait_until(lock, stop, lastActive_ + quietTime, requested);
+    } else {
+        changed_.wait(lock, stop, requested);
+    }
+    return std::exchange(request_, std::nullopt);
+}
+
+void SoundThread::serve(const Request& request)
+{
+    lastActive_ = Clock::now();
+    if (request.digit == 0) {
+        backend_->stop();
+        playing_ = false;
+        return;
+    }
+    const Decoded& sound = decoded(request);
+    if (!sound.error.empty()) {
+        {
+            const std::scoped_lock lock(mutex_);
+            failures_.at(static_cast<std::size_t>(request.digit - 1)) =
+                Failure{request.stamp, sound.error};
+        }
+        backend_->stop();
+        playing_ = false;
+        return;
+    }
+    if (!ensureOpen()) {
+        return;
+    }
+    backend_->play(sound.samples);
+    playing_ = true;
+    lastQueued_ = backend_->queuedBytes();
+    lastDrained_ = Clock::now();
+}
+
+void SoundThread::watch()
+{
+    if (!open_) {
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (playing_ && !backend_->isLost()) {
+        const std::size_t queued = backend_->queuedBytes();
+        if (queued == 0) {
+            playing_ = false;
+            lastActive_ = now;
+        } else if (queued < lastQueued_) {
+            lastQueued_ = queued;
+            lastDrained_ = now;
+        }
+    }
+    const bool stalled = playing_ && now - lastDrained_ > stallTime;
+    const bool quiet = !playing_ && now - lastActive_ >= quietTime;
+    if (backend_->isLost() || stalled || quiet) {
+        close();
+    }
+}
+
+const SoundThread::Decoded& SoundThread::decoded(const Request& request)
+{
+    std::optional<Decoded>& slot = sounds_.at(static_cast<std::size_t>(request.digit - 1));
+    if (!slot || slot->stamp != request.stamp || slot->file != request.file) {
+        SoundBackend::Sound sound = backend_->decode(request.file);
+        slot =
+            Decoded{request.file, request.stamp, std::move(sound.samples), std::move(sound.error)};
+    }
+    return *slot;
+}
+
+bool SoundThread::ensureOpen()
+{
+    if (open_ && backend_->isLost()) {
+        close();
+    }
+    if (!open_) {
+        open_ = backend_->open();
+    }
+    return open_;
+}
+
+void SoundThread::close()
+{
+    backend_->close();
+    open_ = false;
+    playing_ = false;
+    sounds_ = {};
+}

@@ -1,0 +1,112 @@
+// The voice prompt player's sound thread: everything that may take time happens here, so that a
+// stroke never waits for it. The thread loads the sound module from `moduleFile` as soon as it
+// starts, opens the output device at once, so that the first prompt sounds as fast as the later
+// ones, and then serves the requests of the GUI thread:
+//
+//   play(digit, file)  decodes the file (or takes the sound decoded for it before, while the file
+//                      is the same), opens the device if it is closed, and plays the sound from
+//                      its start, cutting off the one before;
+//   stop()             cuts off what is sounding.
+//
+// Only the latest request counts: one that comes before the thread took the one before replaces
+// it. While a prompt sounds, the thread looks at the device ten times a second; a device that
+// SDL gave up, or whose queue stops draining (a sound server that went away), is closed and opened
+// afresh at the next prompt. When prompts have been quiet for quietTime, the device is closed
+// and the decoded sounds dropped, so that the program and the sound server sleep; the thread then
+// waits without waking until the next request.
+//
+// A file that the GUI thread found playable may still fail to decode here (it changed in
+// between): failureOf() tells the GUI thread at the next stroke of that digit, while the file has
+// the stamp it had when it failed.
+#pragma once
+
+#include "PromptFile.h"
+#include "SoundBackend.h"
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class SoundThread {
+public:
+    static constexpr std::chrono::seconds quietTime{5};
+    static constexpr std::chrono::milliseconds watchInterval{100};
+    // A queue that has not drained for this long belongs to a device that no longer plays.
+    static constexpr std::chrono::milliseconds stallTime{500};
+
+    explicit SoundThread(std::filesystem::path moduleFile);
+    SoundThread(const SoundThread&) = delete;
+    SoundThread& operator=(const SoundThread&) = delete;
+    SoundThread(SoundThread&&) = delete;
+    SoundThread& operator=(SoundThread&&) = delete;
+    // Closes the device, which stops the sound, and ends the thread.
+    ~SoundThread();
+
+    // The loaded module, waiting until it has been loaded; nullptr when it cannot be.
+    [[nodiscard]] SoundBackend* backend();
+
+    void play(int digit, std::string file, PromptFile::Stamp stamp);
+    void stop();
+    // The library's text for digit's file if its last decode failed while it had `stamp`.
+    [[nodiscard]] std::optional<std::string> failureOf(int digit,
+                                                       const PromptFile::Stamp& stamp) const;
+
+private:
+    struct Request {
+        // 0 for stop().
+        int digit = 0;
+        std::string file;
+        PromptFile::Stamp stamp;
+    };
+    // What the thread knows of one digit's file.
+    struct Decoded {
+        std::string file;
+        PromptFile::Stamp stamp;
+        std::vector<std::uint8_t> samples;
+        std::string error;
+    };
+    struct Failure {
+        PromptFile::Stamp stamp;
+        std::string error;
+    };
+    using Clock = std::chrono::steady_clock;
+
+    void run(const std::stop_token& stop);
+    void load();
+    // The next request, waiting for it as long as nothing needs watching; empty at a timeout.
+    [[nodiscard]] std::optional<Request> next(const std::stop_token& stop);
+    void serve(const Request& request);
+    // Looks at the device while it plays; closes it when it failed or has been quiet long enough.
+    void watch();
+    [[nodiscard]] const Decoded& decoded(const Request& request);
+    [[nodiscard]] bool ensureOpen();
+    void close();
+    void post(Request request);
+
+    std::filesystem::path moduleFile_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable_any changed_;
+    bool moduleTried_ = false;
+    std::unique_ptr<SoundBackend> backend_;
+    std::optional<Request> request_;
+    std::array<std::optional<Failure>, 9> failures_;
+
+    // The thread's own, never touched by the GUI thread.
+    std::array<std::optional<Decoded>, 9> sounds_;
+    bool open_ = false;
+    bool playing_ = false;
+    std::size_t lastQueued_ = 0;
+    Clock::time_point lastDrained_;
+    Clock::time_point lastActive_;
+
+    // Last, so that it starts when everything above exists and ends before it goes.
+    std::jthread thread_;
+};
