@@ -231,7 +231,8 @@ void TestVoicePrompts::markupInThePromptFolderShowsAsText()
     fixture.clickStartButton();
     const auto box = answeringErrorBoxes(fixture, 8, [&fixture] { fixture.strokeKeypad(8); });
     QVERIFY(box.has_value());
-    const QString expected = QStringLiteral("Couldn't open %1.").arg(fixture.promptFile(8));
+    const QString expected =
+        QStringLiteral("Couldn't open %1: No such file or directory.").arg(fixture.promptFile(8));
     QVERIFY(expected.contains(u"/<b>x</b> <img src=x.png>&amp;/8.wav"));
     QCOMPARE(box->text, expected);
     QCOMPARE(box->shownText, expected);
