@@ -30,7 +30,7 @@ void TestDenseScreen::layoutScalesInProportion()
 void TestDenseScreen::picturesStayCrisp()
 {
     const WindowFixture fixture;
-    const QImage picture = QImage(QStringLiteral(":/pictures/plus.xpm"))
+    const QImage picture = QImage(QStringLiteral(PICTURES_DIR "/plus.xpm"))
                                .scaled(24, 24, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                                .convertToFormat(QImage::Format_RGB32);
     QToolButton* plus = fixture.button(QStringLiteral("Plus"), 5);

@@ -1,0 +1,79 @@
+// The window's texts come from the faces it is laid out with: Liberation Sans, and for the
+// Chinese captions the cut-down face compiled into the program. A character that neither has
+// is drawn from whatever face the system finds for it: the whole CJK face, opened and matched at
+// every start, or on a system without one, no glyph at all.
+
+#include "WindowFixture.h"
+
+#include <QAbstractButton>
+#include <QGlyphRun>
+#include <QLabel>
+#include <QRawFont>
+#include <QTabBar>
+#include <QTextLayout>
+
+namespace {
+const QString latinFace = QStringLiteral("Liberation Sans");
+const QString captionFace = QStringLiteral("Quorvik Captions");
+
+QString shownText(const QWidget* widget)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        return label->text();
+    }
+    if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
+        return tabs->tabText(0);
+    }
+    return {};
+}
+
+// The faces that draw `text` in `font`, one per run of glyphs.
+QStringList facesDrawing(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        faces.append(run.rawFont().familyName());
+    }
+    return faces;
+}
+} // namespace
+
+class TestCaptionFonts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyTextComesFromTheWindowsOwnFaces();
+};
+
+void TestCaptionFonts::everyTextComesFromTheWindowsOwnFaces()
+{
+    const WindowFixture fixture;
+    QStringList strangers;
+    int captionRuns = 0;
+    for (const QWidget* widget : fixture.window().findChildren<QWidget*>()) {
+        const QString text = shownText(widget);
+        if (text.isEmpty()) {
+            continue;
+        }
+        for (const QString& face : facesDrawing(text, widget->font())) {
+            captionRuns += face == captionFace ? 1 : 0;
+            if (face != latinFace && face != captionFace) {
+                strangers.append(
+                    QStringLiteral("%1 \"%2\": %3").arg(widget->objectName(), text, face));
+            }
+        }
+    }
+    QVERIFY2(strangers.isEmpty(), qPrintable(strangers.join(QStringLiteral("; "))));
+    // The start and summary buttons' captions.
+    QCOMPARE(captionRuns, 2);
+}
+
+QTEST_MAIN(TestCaptionFonts)
+#include "tst_captionfonts.moc"
