@@ -59,6 +59,8 @@ TForm_Master::TForm_Master(std::unique_ptr<VoicePrompt> mediaPlayer, QWidget* pa
     pageControl_->setGeometry(layout::pageControl);
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet_Counter"));
+    // The page is the button face, like the window: the style's own page colour is lighter.
+    page->setAutoFillBackground(true);
     pageControl_->addTab(page, credit);
     buildPage(page);
 
