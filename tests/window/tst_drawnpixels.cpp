@@ -72,6 +72,8 @@ private Q_SLOTS:
     void faceAndFills();
     void textColours();
     void picturesStayCrisp();
+    void flatButtonsShowTheTileColour_data();
+    void flatButtonsShowTheTileColour();
 };
 
 void TestDrawnPixels::layoutScalesInProportion()
@@ -159,6 +161,61 @@ void TestDrawnPixels::picturesStayCrisp()
         for (int x = 0; x < size; ++x) {
             QCOMPARE(shown.pixelColor(inset + x, inset + y), expected.pixelColor(x, y));
         }
+    }
+}
+
+void TestDrawnPixels::flatButtonsShowTheTileColour_data()
+{
+    QTest::addColumn<bool>("switchedOff");
+    QTest::addColumn<bool>("pressed");
+
+    QTest::newRow("white tile, mouse over") << false << false;
+    QTest::newRow("white tile, pressed") << false << true;
+    QTest::newRow("black tile, mouse over") << true << false;
+    QTest::newRow("black tile, pressed") << true << true;
+}
+
+// Hovered or pressed, a flat button draws a frame and its picture, nothing else: between the two
+// the tile colour shows.
+void TestDrawnPixels::flatButtonsShowTheTileColour()
+{
+    QFETCH(bool, switchedOff);
+    QFETCH(bool, pressed);
+
+    const WindowFixture fixture;
+    if (switchedOff) {
+        fixture.click(fixture.button(QStringLiteral("Enable"), 5));
+    }
+    QToolButton* reset = fixture.button(QStringLiteral("Reset"), 5);
+    const QPoint middle = reset->mapTo(&fixture.window(), reset->rect().center());
+    // From outside the button onto it, wherever the last test left the mouse.
+    QTest::mouseMove(fixture.window().windowHandle(), QPoint(1, 1));
+    QTest::mouseMove(fixture.window().windowHandle(), middle);
+    if (pressed) {
+        QTest::mousePress(fixture.window().windowHandle(), Qt::LeftButton, {}, middle);
+    }
+    QVERIFY(reset->underMouse());
+    QCOMPARE(reset->isDown(), pressed);
+
+    const WindowPicture picture(fixture);
+    const QColor tile = switchedOff ? black : white;
+    const QRect button = picture.deviceRect(reset);
+    // Inside the frame, around the 12 x 12 picture in the middle of the 35 x 35 button.
+    const int frame = std::max(1, static_cast<int>(picture.ratio()));
+    const int pictureStart = qRound(11 * picture.ratio());
+    for (int offset = frame; offset < pictureStart; ++offset) {
+        for (const QPoint at : {QPoint(button.left() + offset, button.center().y()),
+                                QPoint(button.center().x(), button.top() + offset),
+                                QPoint(button.right() - offset, button.center().y()),
+                                QPoint(button.center().x(), button.bottom() - offset)}) {
+            QVERIFY2(picture.at(at) == tile, qPrintable(QStringLiteral("%1 at %2, %3")
+                                                            .arg(picture.at(at).name())
+                                                            .arg(at.x() - button.left())
+                                                            .arg(at.y() - button.top())));
+        }
+    }
+    if (pressed) {
+        QTest::mouseRelease(fixture.window().windowHandle(), Qt::LeftButton, {}, middle);
     }
 }
 
