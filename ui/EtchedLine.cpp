@@ -1,6 +1,6 @@
 #include "EtchedLine.h"
 
-#include <QPainter>
+#include "PixelPainter.h"
 
 EtchedLine::EtchedLine(const QString& objectName, QWidget* parent)
     : QWidget(parent)
@@ -8,12 +8,14 @@ EtchedLine::EtchedLine(const QString& objectName, QWidget* parent)
     setObjectName(objectName);
 }
 
+// Along the bottom of the widget: the highlight line last, the shadow line above it.
 void EtchedLine::paintEvent(QPaintEvent* /*event*/)
 {
-    QPainter painter(this);
-    const int bottom = height() - 1;
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawLine(0, bottom - 1, width() - 1, bottom - 1);
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(0, bottom, width() - 1, bottom);
+    PixelPainter painter(this);
+    const QRect area = painter.area();
+    const int line = painter.lineWidth();
+    painter.fillRect({area.left(), area.bottom() - 2 * line + 1, area.width(), line},
+                     palette().color(QPalette::Dark));
+    painter.fillRect({area.left(), area.bottom() - line + 1, area.width(), line},
+                     palette().color(QPalette::Light));
 }

@@ -29,9 +29,6 @@
 namespace pictures {
 
 namespace {
-// Device pixel ratios served with a whole-pixel enlargement; others pick the nearest of these.
-constexpr std::initializer_list<int> crispRatios{1, 2, 3, 4};
-
 struct CompiledPicture {
     std::string_view fileName;
     std::span<const char* const> xpm;
@@ -65,16 +62,6 @@ QImage imageOf(const QString& fileName)
     return image;
 }
 
-void addCrisp(QIcon& icon, const QImage& image)
-{
-    for (const int ratio : crispRatios) {
-        QPixmap pixmap = QPixmap::fromImage(
-            image.scaled(image.size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-        pixmap.setDevicePixelRatio(ratio);
-        icon.addPixmap(pixmap);
-    }
-}
-
 // An icon drawn at several sizes: each size is served as drawn.
 QIcon iconOf(std::initializer_list<const char*> fileNames)
 {
@@ -97,9 +84,7 @@ QIcon buttonPicture(const QString& fileName)
             }
         }
     }
-    QIcon icon;
-    addCrisp(icon, image);
-    return icon;
+    return {QPixmap::fromImage(image)};
 }
 
 QIcon windowIcon()

@@ -1,6 +1,6 @@
 // The button pictures and icons compiled into the program. Button pictures are 12 x 12 with
-// white as their transparent colour, enlarged pixel by pixel on dense screens so that they stay
-// crisp. Icons come in the sizes they are drawn at.
+// white as their transparent colour; the buttons enlarge them pixel by pixel on dense screens, so
+// that they stay crisp. Icons come in the sizes they are drawn at.
 #pragma once
 
 #include <QIcon>

@@ -8,11 +8,21 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QColor white(0xFF, 0xFF, 0xFF);
 const QColor black(0x00, 0x00, 0x00);
 const QColor silver(0xC0, 0xC0, 0xC0);
+
+QString named(const QList<QRgb>& colours)
+{
+    QStringList names;
+    for (const QRgb colour : colours) {
+        names.append(QColor(colour).name());
+    }
+    return names.join(u' ');
+}
 
 // The window's picture, and where its controls lie in it.
 class WindowPicture {
@@ -39,6 +49,20 @@ public:
                 QPoint(device(inWindow.right() + 1) - 1, device(inWindow.bottom() + 1) - 1)};
     }
 
+    // The colours met from `from` on, `steps` device pixels along `step`, each run of one colour
+    // counted once.
+    [[nodiscard]] QList<QRgb> runs(QPoint from, QPoint step, int steps) const
+    {
+        QList<QRgb> colours;
+        for (QPoint at = from; steps > 0; at += step, --steps) {
+            const QRgb colour = image_.pixel(at) & RGB_MASK;
+            if (colours.isEmpty() || colours.back() != colour) {
+                colours.append(colour);
+            }
+        }
+        return colours;
+    }
+
     [[nodiscard]] QSet<QRgb> coloursIn(QRect deviceRect) const
     {
         QSet<QRgb> colours;
@@ -61,6 +85,14 @@ QColor face(const WindowFixture& fixture)
 {
     return fixture.window().palette().color(QPalette::Button);
 }
+QColor shadow(const WindowFixture& fixture)
+{
+    return fixture.window().palette().color(QPalette::Dark);
+}
+QColor highlight(const WindowFixture& fixture)
+{
+    return fixture.window().palette().color(QPalette::Light);
+}
 } // namespace
 
 class TestDrawnPixels : public QObject {
@@ -71,6 +103,8 @@ private Q_SLOTS:
     void faceAndFills_data();
     void faceAndFills();
     void textColours();
+    void framesAndLinesShow_data();
+    void framesAndLinesShow();
     void picturesStayCrisp();
     void flatButtonsShowTheTileColour_data();
     void flatButtonsShowTheTileColour();
@@ -141,6 +175,74 @@ void TestDrawnPixels::textColours()
                      tag.red() >= silver.red() && tag.red() <= silver.red() + 8,
                  qPrintable(role + u' ' + tag.name()));
     }
+}
+
+void TestDrawnPixels::framesAndLinesShow_data()
+{
+    // Across one side of a control, from one device pixel outside to some inside: the colours
+    // met, as roles. A 1 px line must show as at least one device pixel of its colour.
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<Qt::Edge>("side");
+    QTest::addColumn<QString>("roles");
+
+    const char* etched = "face shadow highlight face";
+    for (const char* line : {"Bevel_TOP", "Bevel_MED", "Bevel_BTM"}) {
+        QTest::newRow(line) << line << Qt::TopEdge << etched;
+    }
+    // Raised outside (highlight above and left, shadow below and right), lowered inside: on a
+    // white tile the inner highlight merges with the tile.
+    const char* litSide = "face highlight shadow white";
+    const char* shadedSide = "face shadow white";
+    QTest::newRow("tile, top") << "Panel_Key5" << Qt::TopEdge << litSide;
+    QTest::newRow("tile, left") << "Panel_Key5" << Qt::LeftEdge << litSide;
+    QTest::newRow("tile, bottom") << "Panel_Key5" << Qt::BottomEdge << shadedSide;
+    QTest::newRow("tile, right") << "Panel_Key5" << Qt::RightEdge << shadedSide;
+    const char* panelLitSide = "face highlight shadow face";
+    const char* panelShadedSide = "face shadow highlight face";
+    QTest::newRow("control panel, top") << "Panel_Control" << Qt::TopEdge << panelLitSide;
+    QTest::newRow("control panel, left") << "Panel_Control" << Qt::LeftEdge << panelLitSide;
+    QTest::newRow("control panel, bottom") << "Panel_Control" << Qt::BottomEdge << panelShadedSide;
+    QTest::newRow("control panel, right") << "Panel_Control" << Qt::RightEdge << panelShadedSide;
+}
+
+void TestDrawnPixels::framesAndLinesShow()
+{
+    QFETCH(QString, control);
+    QFETCH(Qt::Edge, side);
+    QFETCH(QString, roles);
+
+    const WindowFixture fixture;
+    const WindowPicture picture(fixture);
+    const QHash<QString, QColor> colourOf{{QStringLiteral("face"), face(fixture)},
+                                          {QStringLiteral("shadow"), shadow(fixture)},
+                                          {QStringLiteral("highlight"), highlight(fixture)},
+                                          {QStringLiteral("white"), white}};
+    QList<QRgb> expected;
+    for (const QString& role : roles.split(u' ')) {
+        expected.append(colourOf.value(role).rgb() & RGB_MASK);
+    }
+
+    const QRect rect = picture.deviceRect(fixture.control(control));
+    const QPoint middle = rect.center();
+    constexpr int outside = 1;
+    const int across = outside + 4 * static_cast<int>(std::ceil(picture.ratio()));
+    QList<QRgb> met;
+    switch (side) {
+    case Qt::TopEdge:
+        met = picture.runs({middle.x(), rect.top() - outside}, {0, 1}, across);
+        break;
+    case Qt::LeftEdge:
+        met = picture.runs({rect.left() - outside, middle.y()}, {1, 0}, across);
+        break;
+    case Qt::BottomEdge:
+        met = picture.runs({middle.x(), rect.bottom() + outside}, {0, -1}, across);
+        break;
+    case Qt::RightEdge:
+        met = picture.runs({rect.right() + outside, middle.y()}, {-1, 0}, across);
+        break;
+    }
+    QVERIFY2(met == expected,
+             qPrintable(named(met) + QStringLiteral(" against ") + named(expected)));
 }
 
 // Each pixel of a picture is enlarged to whole device pixels, never blended with its neighbours.
