@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Pictures.h"
+#include "PlatformWindow.h"
 #include "TForm_Master.h"
 #include "VoicePromptPlayer.h"
 
@@ -22,6 +23,11 @@ int main(int argc, char* argv[])
 
     TForm_Master Form_Master(std::make_unique<VoicePromptPlayer>());
     QObject::connect(&Form_Master, &TForm_Master::errorEscaped, &app, &application::showErrorBox);
+    // Without its window the program ends, as when the window is closed; the window, and the
+    // voice prompt player with it, are destroyed on the way out.
+    const auto* const platformWindow = new PlatformWindow(Form_Master, application::title());
+    QObject::connect(platformWindow, &PlatformWindow::destroyedOutside, &app,
+                     &QCoreApplication::quit);
     Form_Master.show();
     QApplication::exec();
     return 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cpack makes the Debian package into OUT: its fields name the package, its version, section and
-# maintainer, and the libraries and the X11 platform plugin it needs; it holds the install tree
-# under /usr. Arguments: the build folder, the version, OUT (emptied first).
+# maintainer, the libraries and the X11 platform plugin it needs, the Wayland plugin it
+# recommends; it holds the install tree under /usr. Arguments: the build folder, the version,
+# OUT (emptied first).
 set -euo pipefail
 source "$(dirname "$0")/installed_tree.sh"
 
@@ -27,6 +28,9 @@ depends=$(field Depends)
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 qt6-qpa-plugins; do
   [[ ", $depends," =~ ", $package"[\ ,] ]] || fail "Depends lacks $package: $depends"
 done
+# The Wayland platform plugin, so that a Wayland desktop runs the program as its own client.
+recommends=$(field Recommends)
+[[ ", $recommends," =~ ", qt6-wayland"[\ ,] ]] || fail "Recommends lacks qt6-wayland: $recommends"
 
 dpkg-deb --extract "$deb" "$out/tree"
 check_installed_tree "$out/tree" /usr
