@@ -1,16 +1,20 @@
-// A desktop of the test's own: an X server (Xvfb, on a display it picks itself) with one program
-// on it, driven and read back with the user's tools. Keys and clicks are XTEST events sent by
-// xdotool, the clipboard is read with xclip, the window's picture is taken with xwd, and the window
-// is closed with the message a window manager sends when its close button is clicked.
+// A desktop of the test's own with one program on it, driven and read back with the user's
+// tools. Each kind of desktop is a class of its own (XDesktop, SwayDesktop): it starts its
+// display server, strokes keys and clicks through the server's own input path, reads the
+// clipboard and the window's picture, and closes the window as its window manager does. This
+// class holds what they share: the program, the tools they run, and the reason of a failure.
 //
 // Every step that can fail returns false or nothing and leaves the reason in why().
 #pragma once
+
+#include "X11Window.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -18,48 +22,49 @@
 
 class DesktopFixture {
 public:
-    // The first of the tools that the fixture cannot do without (Xvfb, xdotool) that is not
-    // installed; empty when they all are.
-    [[nodiscard]] static QString missingTool();
-
-    // Starts the X server; isRunning() tells whether it came up.
     DesktopFixture();
-    // Kills the program if it still runs, then the X server.
-    ~DesktopFixture();
+    // Kills the program if it still runs; the desktop's server goes with the subclass.
+    virtual ~DesktopFixture();
 
     DesktopFixture(const DesktopFixture&) = delete;
     DesktopFixture& operator=(const DesktopFixture&) = delete;
     DesktopFixture(DesktopFixture&&) = delete;
     DesktopFixture& operator=(DesktopFixture&&) = delete;
 
-    [[nodiscard]] bool isRunning() const { return !display_.isEmpty(); }
+    // Whether the desktop came up.
+    [[nodiscard]] bool isRunning() const { return running_; }
     [[nodiscard]] const char* why() const { return why_.constData(); }
 
-    // Starts `executable` in `workingDirectory` with `environment` added to the test's own, and
-    // waits until its window titled `title` is mapped and has the keyboard focus.
+    // Starts `executable` in `workingDirectory` with `environment` added to the desktop's, and
+    // waits until its window titled `title` is shown and has the keyboard focus.
     [[nodiscard]] bool startProgram(const QString& executable, const QString& workingDirectory,
                                     const QProcessEnvironment& environment, const QString& title);
-    // Waits until a window titled exactly `title` is mapped, and gives it the keyboard focus.
-    [[nodiscard]] bool focusWindow(const QString& title);
-    // Whether a window titled exactly `title` is mapped; nothing when that cannot be told.
-    [[nodiscard]] std::optional<bool> isShown(const QString& title);
+    // Waits until a window titled exactly `title` is shown, and gives it the keyboard focus.
+    [[nodiscard]] virtual bool focusWindow(const QString& title) = 0;
+    // Whether a window titled exactly `title` is shown; nothing when that cannot be told.
+    [[nodiscard]] virtual std::optional<bool> isShown(const QString& title) = 0;
 
-    // Strokes the keys (xdotool key names) one after the other, without delay, to the window
-    // that has the keyboard focus.
-    [[nodiscard]] bool key(const QStringList& keys);
+    // Strokes the keys (keysym names: KP_7, Tab, ...) one after the other to the window that
+    // has the keyboard focus, through the desktop's own input path.
+    [[nodiscard]] virtual bool key(const QStringList& keys) = 0;
     // Moves the pointer to `point` of the program's window and clicks the left button there.
-    [[nodiscard]] bool click(QPoint point);
+    [[nodiscard]] virtual bool click(QPoint point) = 0;
     // The text of the clipboard; nothing while no program holds it.
-    [[nodiscard]] std::optional<QString> clipboard();
+    [[nodiscard]] virtual std::optional<QString> clipboard() = 0;
     // The picture of the program's window as it is on the screen.
-    [[nodiscard]] std::optional<QImage> screenshot();
-    // Asks the program's window to close, as a window manager does.
-    [[nodiscard]] bool closeWindow();
+    [[nodiscard]] virtual std::optional<QImage> screenshot() = 0;
+    // The size of the program's window as it is on the screen.
+    [[nodiscard]] virtual std::optional<QSize> windowSize() = 0;
+    // Closes the program's window as the desktop's close button does.
+    [[nodiscard]] virtual bool closeWindow() = 0;
+    // The program's window as an X11 client's window, where it is one; nothing otherwise.
+    [[nodiscard]] virtual std::optional<X11Window> x11Window() = 0;
     // Waits until the program has ended, and gives its exit status.
-    [[nodiscard]] std::optional<int> exitStatus();
+    [[nodiscard]] std::optional<int> exitStatus(int timeoutMs = exitMs);
 
-private:
+protected:
     static constexpr int toolMs = 60000;
+    static constexpr int exitMs = 20000;
 
     struct Finished {
         QString command;
@@ -68,7 +73,15 @@ private:
         QString errors;
     };
 
-    // Runs `program` on the display with `input` to its end, or kills it after `timeoutMs`;
+    // A child that the test leaves behind when it is killed would hold on to its display.
+    static void dieWithTheTest(QProcess& process);
+
+    // What the program's environment has beyond the test's own: the display, the platform.
+    [[nodiscard]] virtual QProcessEnvironment programEnvironment() const = 0;
+    // Waits until the program's window titled `title` is shown: its name for the desktop.
+    [[nodiscard]] virtual std::optional<QString> waitForWindow(const QString& title) = 0;
+
+    // Runs `program` on the desktop with `input` to its end, or kills it after `timeoutMs`;
     // nothing when it did not start, did not end in time or crashed.
     [[nodiscard]] std::optional<Finished> finish(const QString& program,
                                                  const QStringList& arguments,
@@ -79,14 +92,18 @@ private:
                                                 const QStringList& arguments,
                                                 const QByteArray& input = {},
                                                 int timeoutMs = toolMs);
-    [[nodiscard]] std::optional<QString> waitForWindow(const QString& title);
     // What became of the program, when it has ended: for the reason of a failure.
     [[nodiscard]] QString programState();
     bool fail(const QString& reason);
 
-    QProcess server_;
-    QString display_;
-    QProcessEnvironment environment_;
+    void setRunning() { running_ = true; }
+    // The environment in which the tools run, and to which the program's is added.
+    QProcessEnvironment& environment() { return environment_; }
+    [[nodiscard]] const QString& window() const { return window_; }
+
+private:
+    bool running_ = false;
+    QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
     QProcess program_;
     QByteArray programOutput_;
     QString window_;

@@ -1,0 +1,129 @@
+#include "EndToEnd.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTest>
+
+#include <array>
+
+namespace endToEnd {
+namespace {
+const QString programName = QStringLiteral("quorvik");
+constexpr int paintMs = 20000;
+// A row of the window through the control panel, whatever the height of the page's tab, and
+// the column where the bare page right of the tiles begins.
+constexpr int rowThroughPanel = 420;
+constexpr int rightOfTiles = 640;
+// Below the page's tab and the line at the top of the page.
+constexpr int belowTopLine = 40;
+
+std::optional<QPoint> pageIn(const QImage& window)
+{
+    if (window.width() <= rightOfTiles || window.height() <= rowThroughPanel) {
+        return std::nullopt;
+    }
+    const QRgb page = window.pixel(rightOfTiles, rowThroughPanel);
+    int left = rightOfTiles;
+    while (left < window.width() && window.pixel(left, rowThroughPanel) == page) {
+        ++left;
+    }
+    const int column = left + controlPanelInPage.width() / 2;
+    if (column >= window.width()) {
+        return std::nullopt;
+    }
+    int top = belowTopLine;
+    while (top < window.height() && window.pixel(column, top) == page) {
+        ++top;
+    }
+    if (top == window.height()) {
+        return std::nullopt;
+    }
+    return QPoint(left, top) - controlPanelInPage.topLeft();
+}
+} // namespace
+
+ToneFile promptTone(double baseHz, int digit, double seconds)
+{
+    const double hz = baseHz + 100.0 * digit;
+    return ToneFile{.leftHz = hz, .rightHz = hz, .seconds = seconds};
+}
+
+bool writePrompts(const QString& folder, double baseHz, double seconds)
+{
+    for (int digit = 1; digit <= 9; ++digit) {
+        if (!promptTone(baseHz, digit, seconds)
+                 .write(folder + QStringLiteral("/%1.wav").arg(digit))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<QString> copyProgram(const QString& folder)
+{
+    const QString copy = folder + u'/' + programName;
+    const QString module = QStringLiteral(QUORVIK_SOUND_MODULE);
+    if (!QDir().mkpath(folder) || !QFile::copy(QStringLiteral(QUORVIK_EXECUTABLE), copy) ||
+        !QFile::copy(module, folder + u'/' + QFileInfo(module).fileName())) {
+        return std::nullopt;
+    }
+    return copy;
+}
+
+QProcessEnvironment soundTo(const QString& file)
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));
+    environment.insert(QStringLiteral("SDL_DISKAUDIOFILE"), file);
+    return environment;
+}
+
+std::optional<QPoint> waitForPage(DesktopFixture& desktop)
+{
+    const QDeadlineTimer deadline(paintMs);
+    do {
+        const std::optional<QImage> picture = desktop.screenshot();
+        if (!picture) {
+            qWarning("%s", desktop.why());
+        } else if (const std::optional<QPoint> page = pageIn(*picture)) {
+            return page;
+        }
+        QTest::qWait(100);
+    } while (!deadline.hasExpired());
+    return std::nullopt;
+}
+
+QPoint summaryButton(QPoint page)
+{
+    return page + controlPanelInPage.topLeft() + summaryButtonInPanel.center();
+}
+
+QString copiedAfter(DesktopFixture& desktop, const QString& before, int timeoutMs)
+{
+    QString text;
+    const bool changed = QTest::qWaitFor(
+        [&] {
+            text = desktop.clipboard().value_or(QString());
+            return text != before;
+        },
+        timeoutMs);
+    if (!changed) {
+        qWarning("nothing new on the clipboard within %d ms", timeoutMs);
+    }
+    return text;
+}
+
+QString summaryWith(int digit, int count)
+{
+    constexpr std::array keypadOrder{7, 8, 9, 4, 5, 6, 1, 2, 3};
+    QStringList entries;
+    for (const int tile : keypadOrder) {
+        entries.append(u'=' + QString::number(tile == digit ? count : 0));
+    }
+    return entries.join(QStringLiteral(", "));
+}
+
+} // namespace endToEnd
