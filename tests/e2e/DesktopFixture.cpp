@@ -19,6 +19,7 @@ DesktopFixture::~DesktopFixture()
 
 void DesktopFixture::dieWithTheTest(QProcess& process)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the system's interface.
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 

@@ -19,6 +19,8 @@ constexpr int rowThroughPanel = 420;
 constexpr int rightOfTiles = 640;
 // Below the page's tab and the line at the top of the page.
 constexpr int belowTopLine = 40;
+// Where the page may lie: a frame's width from the window's left edge, below the page's tab.
+constexpr QRect pagePlaces{0, 0, 16, 64};
 
 std::optional<QPoint> pageIn(const QImage& window)
 {
@@ -83,14 +85,25 @@ QProcessEnvironment soundTo(const QString& file)
 
 std::optional<QPoint> waitForPage(DesktopFixture& desktop)
 {
+    // A window still being painted may show anything: the page is where two pictures in a row
+    // put it, in a place where it can be.
+    std::optional<QPoint> before;
     const QDeadlineTimer deadline(paintMs);
     do {
         const std::optional<QImage> picture = desktop.screenshot();
+        std::optional<QPoint> page;
         if (!picture) {
             qWarning("%s", desktop.why());
-        } else if (const std::optional<QPoint> page = pageIn(*picture)) {
+        } else {
+            page = pageIn(*picture);
+        }
+        if (page && !pagePlaces.contains(*page)) {
+            page.reset();
+        }
+        if (page && page == before) {
             return page;
         }
+        before = page;
         QTest::qWait(100);
     } while (!deadline.hasExpired());
     return std::nullopt;

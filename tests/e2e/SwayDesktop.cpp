@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 constexpr int startMs = 30000;
 constexpr int windowMs = 30000;
@@ -31,16 +33,15 @@ QByteArray configuration(const QString& runtime)
         .toUtf8();
 }
 
-std::optional<QJsonObject> search(const QJsonObject& node, const QString& title, bool anyView)
+std::optional<QJsonObject> search(const QJsonObject& node,
+                                  const std::function<bool(const QJsonObject&)>& matches)
 {
-    const bool isView =
-        node.contains(QStringLiteral("pid")) && node.value(QStringLiteral("pid")).toInt() > 0;
-    if (isView && (anyView || node.value(QStringLiteral("name")).toString() == title)) {
+    if (matches(node)) {
         return node;
     }
     for (const char* children : {"nodes", "floating_nodes"}) {
         for (const QJsonValue child : node.value(QLatin1StringView(children)).toArray()) {
-            if (std::optional<QJsonObject> found = search(child.toObject(), title, anyView)) {
+            if (std::optional<QJsonObject> found = search(child.toObject(), matches)) {
                 return found;
             }
         }
@@ -202,7 +203,8 @@ QProcessEnvironment SwayDesktop::programEnvironment() const
     return environment;
 }
 
-std::optional<QJsonObject> SwayDesktop::findNode(const QString& title)
+std::optional<QJsonObject>
+SwayDesktop::findNode(const std::function<bool(const QJsonObject&)>& matches)
 {
     const std::optional<QByteArray> tree =
         run(QStringLiteral("swaymsg"),
@@ -210,32 +212,28 @@ std::optional<QJsonObject> SwayDesktop::findNode(const QString& title)
     if (!tree) {
         return std::nullopt;
     }
-    return search(QJsonDocument::fromJson(*tree).object(), title, title.isEmpty());
+    return search(QJsonDocument::fromJson(*tree).object(), matches);
+}
+
+std::optional<QJsonObject> SwayDesktop::findNode(const QString& title)
+{
+    // Windows are the nodes that belong to a client.
+    return findNode([&title](const QJsonObject& node) {
+        return node.value(QStringLiteral("pid")).toInt() > 0 &&
+               node.value(QStringLiteral("name")).toString() == title;
+    });
 }
 
 std::optional<QJsonObject> SwayDesktop::programNode()
 {
     const qint64 id = window().toLongLong();
-    const std::optional<QByteArray> tree =
-        run(QStringLiteral("swaymsg"),
-            {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
-    if (!tree) {
-        return std::nullopt;
+    std::optional<QJsonObject> node = findNode([id](const QJsonObject& each) {
+        return each.value(QStringLiteral("id")).toInteger() == id;
+    });
+    if (!node) {
+        fail(QStringLiteral("the program's window is not in sway's tree") + programState());
     }
-    QList<QJsonObject> pending{QJsonDocument::fromJson(*tree).object()};
-    while (!pending.isEmpty()) {
-        const QJsonObject node = pending.takeLast();
-        if (node.value(QStringLiteral("id")).toInteger() == id) {
-            return node;
-        }
-        for (const char* children : {"nodes", "floating_nodes"}) {
-            for (const QJsonValue child : node.value(QLatin1StringView(children)).toArray()) {
-                pending.append(child.toObject());
-            }
-        }
-    }
-    fail(QStringLiteral("the program's window is not in sway's tree") + programState());
-    return std::nullopt;
+    return node;
 }
 
 std::optional<QString> SwayDesktop::waitForWindow(const QString& title)

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <functional>
+
 class SwayDesktop : public DesktopFixture {
 public:
     enum class Client { Wayland, XWayland };
@@ -51,7 +53,10 @@ private:
     bool startInput();
     // Sends one line to the virtual input devices and waits for their answer.
     bool tellInput(const QByteArray& line);
-    // The window of sway's tree titled exactly `title`, or the program's window for an empty one.
+    // The first node of sway's tree that `matches`.
+    [[nodiscard]] std::optional<QJsonObject>
+    findNode(const std::function<bool(const QJsonObject&)>& matches);
+    // The window titled exactly `title`.
     [[nodiscard]] std::optional<QJsonObject> findNode(const QString& title);
     [[nodiscard]] std::optional<QRect> programArea();
     void end(QProcess& process);

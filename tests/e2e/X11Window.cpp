@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace {
@@ -56,6 +57,13 @@ Owned<xcb_get_property_reply_t> property(xcb_connection_t* connection, xcb_windo
                                nullptr));
 }
 
+// xcb sends an event as the bytes of its record.
+const char* bytesOf(const xcb_client_message_event_t& message)
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+    return reinterpret_cast<const char*>(&message);
+}
+
 bool succeeded(xcb_connection_t* connection, xcb_void_cookie_t request)
 {
     // Waiting for the server's answer matters: a client that hangs up right after sending may
@@ -91,11 +99,13 @@ std::optional<QStringList> X11Window::atoms(const char* name) const
     if (!value || value->type != XCB_ATOM_ATOM) {
         return std::nullopt;
     }
-    const auto* const atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(value.get()));
+    const std::span atoms(static_cast<const xcb_atom_t*>(xcb_get_property_value(value.get())),
+                          static_cast<std::size_t>(xcb_get_property_value_length(value.get())) /
+                              sizeof(xcb_atom_t));
     QStringList names;
-    for (int index = 0; index < xcb_get_property_value_length(value.get()) / 4; ++index) {
+    for (const xcb_atom_t each : atoms) {
         const auto reply = own(xcb_get_atom_name_reply(
-            connection.get(), xcb_get_atom_name(connection.get(), atoms[index]), nullptr));
+            connection.get(), xcb_get_atom_name(connection.get(), each), nullptr));
         if (reply) {
             names.append(QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
                                              xcb_get_atom_name_name_length(reply.get())));
@@ -131,6 +141,21 @@ std::optional<QSize> X11Window::size() const
         return std::nullopt;
     }
     return QSize(geometry->width, geometry->height);
+}
+
+std::optional<QPoint> X11Window::position() const
+{
+    const Connection connection = connect(display_);
+    if (!connection) {
+        return std::nullopt;
+    }
+    const auto translated = own(xcb_translate_coordinates_reply(
+        connection.get(),
+        xcb_translate_coordinates(connection.get(), id_, rootOf(connection.get()), 0, 0), nullptr));
+    if (!translated) {
+        return std::nullopt;
+    }
+    return QPoint(translated->dst_x, translated->dst_y);
 }
 
 std::optional<bool> X11Window::isViewable() const
@@ -188,7 +213,7 @@ bool X11Window::sendDeleteWindow() const
     message.data.data32[1] = XCB_CURRENT_TIME;
     return succeeded(connection.get(),
                      xcb_send_event_checked(connection.get(), 0, id_, XCB_EVENT_MASK_NO_EVENT,
-                                            reinterpret_cast<const char*>(&message)));
+                                            bytesOf(message)));
 }
 
 bool X11Window::destroy() const
@@ -217,5 +242,5 @@ bool X11Window::tellWindowManager(const char* type, std::uint32_t first, std::ui
                      xcb_send_event_checked(connection.get(), 0, rootOf(connection.get()),
                                             XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
                                                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                                            reinterpret_cast<const char*>(&message)));
+                                            bytesOf(message)));
 }

@@ -6,6 +6,7 @@
 // Each call opens a connection of its own, so that it holds nothing between calls.
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,8 @@ public:
     // The window's property `name` as text, such as WM_ICON_NAME.
     [[nodiscard]] std::optional<QString> text(const char* name) const;
     [[nodiscard]] std::optional<QSize> size() const;
+    // Where the window's top left corner lies on the screen.
+    [[nodiscard]] std::optional<QPoint> position() const;
     // Whether the window and all its ancestors are mapped.
     [[nodiscard]] std::optional<bool> isViewable() const;
 

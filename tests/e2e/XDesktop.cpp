@@ -4,9 +4,12 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 constexpr int serverStartMs = 20000;
 constexpr int windowMs = 30000;
+constexpr int settleMs = 100;
 
 // xdotool matches titles as POSIX extended expressions; this one matches `title` alone.
 QString exactTitle(const QString& title)
@@ -168,8 +171,21 @@ bool XDesktop::focusWindow(const QString& title)
             return active && active->trimmed() == id;
         },
         windowMs);
-    return focused ||
-           fail(QStringLiteral("the window manager did not focus ") + QString::fromLatin1(id));
+    if (!focused) {
+        return fail(QStringLiteral("the window manager did not focus ") + QString::fromLatin1(id));
+    }
+    // Some window managers (openbox) let a restored window glide into its place: clicks are
+    // aimed at it once it has settled there.
+    std::optional<QPoint> before;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            QTest::qWait(settleMs);
+            const std::optional<QPoint> now = X11Window(display_, id.toUInt()).position();
+            return std::exchange(before, now) == now && now.has_value();
+        },
+        windowMs);
+    return settled || fail(QStringLiteral("the window did not settle in its place: ") +
+                           QString::fromLatin1(id));
 }
 
 std::optional<bool> XDesktop::isShown(const QString& title)

@@ -244,10 +244,6 @@ void TestDesktops::windowFrameIsFixed()
             fixture.key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("KP_3")}),
             fixture.why());
         QVERIFY2(fixture.click(summaryButton(*page)), fixture.why());
-        QEXPECT_FAIL("openbox",
-                     "after openbox restores the window, the toolkit receives the click on the "
-                     "summary button but the button does not act",
-                     Continue);
         QCOMPARE(copiedAfter(fixture, {}, clipboardMs), summaryWith(3, 1));
     }
 

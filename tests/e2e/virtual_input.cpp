@@ -131,7 +131,7 @@ private:
                 const xkb_keysym_t* syms = nullptr;
                 const int count =
                     xkb_keymap_key_get_syms_by_level(keymap_.get(), key, 0, level, &syms);
-                if (count != 1 || syms[0] != wanted) {
+                if (count != 1 || *syms != wanted) {
                     continue;
                 }
                 std::array<xkb_mod_mask_t, maskCount> masks{};
