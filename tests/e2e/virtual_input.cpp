@@ -20,12 +20,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -117,8 +119,24 @@ public:
     }
 
 private:
-    // The first key that has the keysym at some level; of the modifier sets that reach that
-    // level, one with Num Lock where there is one, as a keypad digit is typed.
+    // Of the modifier sets that reach a level: none where none is needed, else one with Num Lock
+    // where there is one, as a keypad digit is typed (not Shift, which also reaches it).
+    [[nodiscard]] xkb_mod_mask_t plainest(std::span<const xkb_mod_mask_t> masks) const
+    {
+        if (masks.empty() || std::ranges::find(masks, 0U) != masks.end()) {
+            return 0;
+        }
+        if (numLock_ != XKB_MOD_INVALID) {
+            const auto withNumLock = std::ranges::find_if(
+                masks, [this](xkb_mod_mask_t mask) { return (mask & (1U << numLock_)) != 0; });
+            if (withNumLock != masks.end()) {
+                return *withNumLock;
+            }
+        }
+        return masks.front();
+    }
+
+    // The first key that has the keysym at some level, with the plainest modifiers for it.
     [[nodiscard]] std::optional<KeyPlace> find(xkb_keysym_t wanted) const
     {
         if (wanted == XKB_KEY_NoSymbol) {
@@ -137,14 +155,8 @@ private:
                 std::array<xkb_mod_mask_t, maskCount> masks{};
                 const std::size_t found = xkb_keymap_key_get_mods_for_level(
                     keymap_.get(), key, 0, level, masks.data(), masks.size());
-                xkb_mod_mask_t modifiers = found > 0 ? masks[0] : 0;
-                for (std::size_t index = 0; index < found; ++index) {
-                    if (numLock_ != XKB_MOD_INVALID && (masks.at(index) & (1U << numLock_)) != 0) {
-                        modifiers = masks.at(index);
-                        break;
-                    }
-                }
-                return KeyPlace{.keycode = key, .modifiers = modifiers};
+                return KeyPlace{.keycode = key,
+                                .modifiers = plainest(std::span(masks).first(found))};
             }
         }
         return std::nullopt;
