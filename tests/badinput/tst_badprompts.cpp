@@ -14,10 +14,14 @@
 #include "ToneFile.h"
 #include "VoicePromptPlayer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 
 #include <optional>
+#include <thread>
+
+#include <sys/stat.h>
 
 enum class Outcome { Plays, Throws, PlaysOrThrows };
 
@@ -91,6 +95,10 @@ private Q_SLOTS:
     void unusualPrompt();
     void hugePromptStillCompletesTheStroke_data();
     void hugePromptStillCompletesTheStroke();
+    void hostileFileHoldsUpNoStroke_data();
+    void hostileFileHoldsUpNoStroke();
+    void gigabytePromptPlaysItsBeginning();
+    void promptRewrittenWhileStrokesCome();
 };
 
 void TestBadPrompts::init()
@@ -227,6 +235,141 @@ void TestBadPrompts::hugePromptStillCompletesTheStroke()
     QCOMPARE(tones.size(), 1);
     QVERIFY2(qAbs(tones.first().left.hz - toneHz) < toneHz / 100,
              qPrintable(QString::number(tones.first().left.hz)));
+}
+
+enum class Hostile { NamedPipe, DeviceNode, Folder, TenMinutes };
+
+void TestBadPrompts::hostileFileHoldsUpNoStroke_data()
+{
+    QTest::addColumn<Hostile>("hostile");
+    // What the error names; empty where the prompt plays.
+    QTest::addColumn<QString>("error");
+    QTest::newRow("named pipe") << Hostile::NamedPipe
+                                << QStringLiteral(
+                                       "Couldn't open %1: it is a named pipe, not a file");
+    QTest::newRow("device node") << Hostile::DeviceNode
+                                 << QStringLiteral("Couldn't open %1: it is a device, not a file");
+    QTest::newRow("folder") << Hostile::Folder
+                            << QStringLiteral("Couldn't open %1: it is a folder, not a file");
+    QTest::newRow("ten minutes") << Hostile::TenMinutes << QString();
+}
+
+// Nothing a prompt file can be holds up the window: three strokes each, all counted, each
+// handled at once.
+void TestBadPrompts::hostileFileHoldsUpNoStroke()
+{
+    QFETCH(Hostile, hostile);
+    QFETCH(QString, error);
+    const QString path = dir_->filePath(QStringLiteral("5.wav"));
+    switch (hostile) {
+    case Hostile::NamedPipe:
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        break;
+    case Hostile::DeviceNode:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        break;
+    case Hostile::Folder:
+        QVERIFY(QDir().mkdir(path));
+        break;
+    case Hostile::TenMinutes:
+        writePrompt(hugeWav(44100, 600LL * 44100 * 4));
+        break;
+    }
+    const CounterBoard board;
+    RecordingBox box;
+    VoicePromptPlayer player([this] { return nativePath(dir_->path()); });
+    KeypadCapture capture(board, player, box);
+    for (int stroke = 1; stroke <= 3; ++stroke) {
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            capture.keyDown(keypadFive);
+            QVERIFY(error.isEmpty());
+        } catch (const VoicePromptError& raised) {
+            QCOMPARE(raised.message(), error.arg(path));
+        }
+        qInfo("stroke %d handled in %lld ms", stroke, timer.elapsed());
+        QVERIFY(timer.elapsed() < 50);
+        QCOMPARE(board.tile(5).countText(), QString::number(stroke));
+    }
+    if (error.isEmpty()) {
+        QVERIFY(dir_->waitForTone(0.2));
+    }
+}
+
+// A 1 GB prompt: its first part plays, and memory stays far below the file's size.
+void TestBadPrompts::gigabytePromptPlaysItsBeginning()
+{
+    constexpr qint64 gigabyte = 1LL << 30;
+    const QByteArray start = hugeWav(AudioOutput::rate, 8LL * 1024 * 1024);
+    QByteArray header = withNumberAt(start, 4, static_cast<std::uint32_t>(gigabyte - 8));
+    header = withNumberAt(header, 40, static_cast<std::uint32_t>(gigabyte - 44));
+    writePrompt(header);
+    // The rest is a hole in the file: silence, read as zeros.
+    QVERIFY(QFile::resize(dir_->filePath(QStringLiteral("5.wav")), gigabyte));
+
+    // From here on, the peak is this test's own.
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    QVERIFY(clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1);
+    clearRefs.close();
+    const Stroke stroke = strike(0.5);
+    qInfo("the stroke took %lld ms", stroke.milliseconds);
+    QVERIFY2(stroke.error.isEmpty(), qPrintable(stroke.error));
+    QVERIFY(stroke.milliseconds < 50);
+    const auto tones = dir_->played().tones();
+    QCOMPARE(tones.size(), 1);
+    QVERIFY2(qAbs(tones.first().left.hz - toneHz) < toneHz / 100,
+             qPrintable(QString::number(tones.first().left.hz)));
+    QFile status(QStringLiteral("/proc/self/status"));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    QByteArray peak;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            peak = line;
+        }
+    }
+    qInfo("%s", peak.constData());
+    QVERIFY2(peak.mid(6).trimmed().split(' ').value(0).toLongLong() < 300LL * 1024, peak.constData());
+}
+
+// The file is rewritten, between a tone and a text, while strokes come: each stroke is counted
+// and handled at once, and either plays or says why not.
+void TestBadPrompts::promptRewrittenWhileStrokesCome()
+{
+    const QByteArray wav = tone(ToneFile::Encoding::Signed16, 48000, 2, 2.0).wav();
+    const QString path = dir_->filePath(QStringLiteral("5.wav"));
+    writePrompt(wav);
+    // Stopped and joined however the test ends.
+    const std::jthread writer([&](const std::stop_token& stop) {
+        for (int round = 0; !stop.stop_requested(); ++round) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                const QByteArray bytes = round % 3 == 2 ? QByteArray("not a prompt") : wav;
+                for (qsizetype at = 0; at < bytes.size(); at += 4096) {
+                    file.write(bytes.mid(at, 4096));
+                }
+            }
+        }
+    });
+    const CounterBoard board;
+    RecordingBox box;
+    {
+        VoicePromptPlayer player([this] { return nativePath(dir_->path()); });
+        KeypadCapture capture(board, player, box);
+        for (int stroke = 1; stroke <= 50; ++stroke) {
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                capture.keyDown(keypadFive);
+            } catch (const VoicePromptError& raised) {
+                QVERIFY2(raised.message().startsWith(path + QStringLiteral(": ")),
+                         qPrintable(raised.message()));
+            }
+            QVERIFY(timer.elapsed() < 50);
+            QTest::qWait(20);
+        }
+    }
+    QCOMPARE(board.tile(5).countText(), u"50");
 }
 
 QTEST_GUILESS_MAIN(TestBadPrompts)

@@ -1,0 +1,251 @@
+#include "SoundServer.h"
+
+#include "AudioOutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <algorithm>
+#include <ranges>
+#include <string_view>
+
+namespace {
+constexpr int startTimeoutMs = 20'000;
+constexpr int toolTimeoutMs = 10'000;
+const QString sinkName = QStringLiteral("quorvik_null");
+
+// PipeWire's null sink, made by the server itself from this drop-in of its configuration.
+constexpr std::string_view pipeWireSink = R"(context.objects = [
+  { factory = adapter
+    args = { factory.name = support.null-audio-sink node.name = quorvik_null
+             node.description = "Quorvik test sink" media.class = Audio/Sink
+             audio.position = [ FL FR ] audio.rate = 48000 object.linger = true } }
+]
+)";
+} // namespace
+
+SoundServer::SoundServer(Kind kind)
+    : kind_(kind)
+    , environment_(QProcessEnvironment::systemEnvironment())
+{
+    clock_.start();
+    environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+    if (kind_ == Kind::PipeWirePulse) {
+        qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    } else {
+        qunsetenv("SDL_AUDIODRIVER");
+    }
+}
+
+SoundServer::~SoundServer()
+{
+    stop();
+}
+
+bool SoundServer::start()
+{
+    error_.clear();
+    const bool started = kind_ == Kind::PulseAudio ? startPulseAudio() : startPipeWire();
+    return started && startRecorder();
+}
+
+void SoundServer::stop()
+{
+    // The recorder first, so that it does not see its server go; the bus last.
+    for (const auto& process : std::ranges::reverse_view(processes_)) {
+        process->terminate();
+        if (!process->waitForFinished(toolTimeoutMs)) {
+            process->kill();
+            process->waitForFinished(toolTimeoutMs);
+        }
+    }
+    if (recorder_ != nullptr) {
+        recording_ += recorder_->readAllStandardOutput();
+    }
+    recorder_ = nullptr;
+    processes_.clear();
+}
+
+void SoundServer::stopRecording()
+{
+    const auto recorder =
+        std::find_if(processes_.begin(), processes_.end(),
+                     [this](const auto& process) { return process.get() == recorder_; });
+    if (recorder == processes_.end()) {
+        return;
+    }
+    recorder_->terminate();
+    recorder_->waitForFinished(toolTimeoutMs);
+    recording_ += recorder_->readAllStandardOutput();
+    recorder_ = nullptr;
+    processes_.erase(recorder);
+}
+
+qint64 SoundServer::timeOf(qsizetype frame) const
+{
+    const qsizetype byte = frame * AudioOutput::frameBytes;
+    for (const Arrival& arrival : arrivals_) {
+        if (arrival.bytesSoFar > byte) {
+            const qsizetype bytesAfter = arrival.bytesSoFar - byte;
+            return arrival.at - bytesAfter * 1'000'000'000LL /
+                                    (qint64{AudioOutput::rate} * AudioOutput::frameBytes);
+        }
+    }
+    return -1;
+}
+
+bool SoundServer::hasPlaybackStream() const
+{
+    if (kind_ == Kind::PulseAudio) {
+        const auto inputs =
+            ask(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+        return !inputs || !inputs->trimmed().isEmpty();
+    }
+    const auto nodes =
+        ask(QStringLiteral("pw-cli"), {QStringLiteral("ls"), QStringLiteral("Node")});
+    return !nodes || nodes->contains("Stream/Output/Audio");
+}
+
+QList<qint64> SoundServer::processIds() const
+{
+    QList<qint64> ids;
+    for (const auto& process : processes_) {
+        if (process.get() != recorder_) {
+            ids.append(process->processId());
+        }
+    }
+    return ids;
+}
+
+bool SoundServer::startPulseAudio()
+{
+    launch(QStringLiteral("pulseaudio"),
+           {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+            QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+            QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
+            QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix"),
+            QStringLiteral("-L"),
+            QStringLiteral("module-null-sink sink_name=%1 rate=48000 channels=2").arg(sinkName),
+            QStringLiteral("-L"), QStringLiteral("module-suspend-on-idle timeout=1")});
+    return waitUntil(QStringLiteral("pulseaudio"), [this] {
+        const auto info = ask(QStringLiteral("pactl"), {QStringLiteral("info")});
+        return info && info->contains("Default Sink: " + sinkName.toUtf8());
+    });
+}
+
+bool SoundServer::startPipeWire()
+{
+    const QString configFolder = dir_.filePath(QStringLiteral("config/pipewire/pipewire.conf.d"));
+    QFile sink(configFolder + QStringLiteral("/quorvik-null-sink.conf"));
+    if (!QDir().mkpath(configFolder) || !sink.open(QIODevice::WriteOnly) ||
+        sink.write(pipeWireSink.data(), static_cast<qint64>(pipeWireSink.size())) !=
+            static_cast<qint64>(pipeWireSink.size())) {
+        return fail(QStringLiteral("cannot write PipeWire's configuration"));
+    }
+    sink.close();
+    // WirePlumber needs a session bus; a private one, like the desktop's.
+    QProcess& bus = launch(QStringLiteral("dbus-daemon"),
+                           {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                            QStringLiteral("--print-address=1")});
+    if (!bus.waitForReadyRead(startTimeoutMs)) {
+        return fail(QStringLiteral("dbus-daemon gave no address"));
+    }
+    environment_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                        QString::fromUtf8(bus.readLine().trimmed()));
+    launch(QStringLiteral("pipewire"), {});
+    if (!waitUntil(QStringLiteral("pipewire"), [this] {
+            const auto nodes =
+                ask(QStringLiteral("pw-cli"), {QStringLiteral("ls"), QStringLiteral("Node")});
+            return nodes && nodes->contains(sinkName.toUtf8());
+        })) {
+        return false;
+    }
+    launch(QStringLiteral("wireplumber"), {});
+    if (!waitUntil(QStringLiteral("wireplumber"), [this] {
+            const auto sink =
+                ask(QStringLiteral("wpctl"),
+                    {QStringLiteral("inspect"), QStringLiteral("@DEFAULT_AUDIO_SINK@")});
+            return sink && sink->contains(sinkName.toUtf8());
+        })) {
+        return false;
+    }
+    if (kind_ == Kind::PipeWirePulse) {
+        launch(QStringLiteral("pipewire-pulse"), {});
+        return waitUntil(QStringLiteral("pipewire-pulse"), [this] {
+            return ask(QStringLiteral("pactl"), {QStringLiteral("info")}).has_value();
+        });
+    }
+    return true;
+}
+
+bool SoundServer::startRecorder()
+{
+    if (kind_ == Kind::PulseAudio) {
+        recorder_ = &launch(QStringLiteral("parec"),
+                            {QStringLiteral("--device=%1.monitor").arg(sinkName),
+                             QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
+                             QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=5"),
+                             QStringLiteral("--raw")});
+    } else {
+        recorder_ =
+            &launch(QStringLiteral("pw-record"),
+                    {QStringLiteral("--target"), sinkName, QStringLiteral("-P"),
+                     QStringLiteral("{ stream.capture.sink = true }"), QStringLiteral("--latency"),
+                     QStringLiteral("256"), QStringLiteral("--rate"), QStringLiteral("48000"),
+                     QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--format"),
+                     QStringLiteral("s16"), QStringLiteral("-")});
+    }
+    // Whole frames only, so that the recording stays aligned across a restart.
+    recording_.chop(recording_.size() % AudioOutput::frameBytes);
+    QObject::connect(recorder_, &QProcess::readyReadStandardOutput, recorder_, [this] {
+        recording_ += recorder_->readAllStandardOutput();
+        arrivals_.append({now(), recording_.size()});
+    });
+    const qsizetype before = recording_.size();
+    return waitUntil(QStringLiteral("the recording"),
+                     [this, before] { return recording_.size() > before; });
+}
+
+QProcess& SoundServer::launch(const QString& program, const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment_);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setStandardErrorFile(dir_.filePath(program + QStringLiteral(".log")),
+                                  QIODevice::Append);
+    process->start(program, arguments);
+    processes_.push_back(std::move(process));
+    return *processes_.back();
+}
+
+std::optional<QByteArray> SoundServer::ask(const QString& program,
+                                           const QStringList& arguments) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment_);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(toolTimeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return tool.readAllStandardOutput();
+}
+
+bool SoundServer::waitUntil(const QString& what, const std::function<bool()>& ready)
+{
+    if (QTest::qWaitFor(ready, startTimeoutMs)) {
+        return true;
+    }
+    QFile log(dir_.filePath(what + QStringLiteral(".log")));
+    const QByteArray tail =
+        log.open(QIODevice::ReadOnly) ? log.readAll().right(2000) : QByteArray();
+    return fail(what + QStringLiteral(" did not get ready: ") + QString::fromUtf8(tail));
+}
+
+bool SoundServer::fail(const QString& reason)
+{
+    error_ = reason;
+    return false;
+}
