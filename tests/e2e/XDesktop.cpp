@@ -129,17 +129,31 @@ QProcessEnvironment XDesktop::programEnvironment() const
 
 std::optional<QString> XDesktop::waitForWindow(const QString& title)
 {
-    const std::optional<QByteArray> windows =
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-             QStringLiteral("--name"), exactTitle(title)},
-            {}, windowMs);
-    if (!windows) {
+    return findWindow(title, {QStringLiteral("--onlyvisible")});
+}
+
+std::optional<QString> XDesktop::findWindow(const QString& title, const QStringList& options)
+{
+    // A search fails now and then while a window manager makes and destroys windows of its own
+    // (a window vanishes under it): it is asked again until the window is there.
+    std::optional<QString> found;
+    const bool appeared = QTest::qWaitFor(
+        [&] {
+            const std::optional<Finished> search =
+                finish(QStringLiteral("xdotool"),
+                       QStringList{QStringLiteral("search")} + options +
+                           QStringList{QStringLiteral("--name"), exactTitle(title)});
+            if (search && search->exitCode == 0 && !search->output.trimmed().isEmpty()) {
+                found = QString::fromLatin1(search->output.split('\n').constFirst());
+            }
+            return found.has_value();
+        },
+        windowMs);
+    if (!appeared) {
         fail(QStringLiteral("no window titled \"") + title + QStringLiteral("\" appeared") +
              programState());
-        return std::nullopt;
     }
-    return QString::fromLatin1(windows->split('\n').constFirst());
+    return found;
 }
 
 bool XDesktop::focusWindow(const QString& title)
@@ -150,16 +164,11 @@ bool XDesktop::focusWindow(const QString& title)
                             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *shown});
     }
     // A window manager shows and focuses a window, minimised or not, when a taskbar asks it to.
-    const std::optional<QByteArray> windows =
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-             exactTitle(title)},
-            {}, windowMs);
-    if (!windows) {
-        return fail(QStringLiteral("no window titled \"") + title + QStringLiteral("\" exists") +
-                    programState());
+    const std::optional<QString> window = findWindow(title, {});
+    if (!window) {
+        return false;
     }
-    const QByteArray id = windows->split('\n').constFirst();
+    const QByteArray id = window->toLatin1();
     if (!X11Window(display_, id.toUInt()).requestActivate()) {
         return fail(QStringLiteral("the window manager was not asked to activate ") +
                     QString::fromLatin1(id));

@@ -40,6 +40,9 @@ protected:
     [[nodiscard]] std::optional<QString> waitForWindow(const QString& title) override;
 
 private:
+    // Waits until a window titled exactly `title` is there, searched with xdotool's `options`.
+    [[nodiscard]] std::optional<QString> findWindow(const QString& title,
+                                                    const QStringList& options);
     bool startServer();
     bool startWindowManager(WindowManager windowManager);
     void end(QProcess& process);

@@ -25,7 +25,7 @@ constexpr int windowManagerMs = 10000;
 // loaded machine.
 constexpr int endMs = 10000;
 constexpr QSize clientArea{842, 575};
-constexpr int flashAttempts = 10;
+constexpr int flashAttempts = 20;
 constexpr QPoint flashPixelInTile{150, 60};
 const QRgb lime = qRgb(0x00, 0xFF, 0x00);
 const QRgb white = qRgb(0xFF, 0xFF, 0xFF);
