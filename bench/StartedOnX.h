@@ -1,0 +1,40 @@
+// A program on the X server, from its start to its first painted frame; ended with the object.
+//
+// The first painted frame is found by polling the server every millisecond: the program's new
+// top-level window of the main window's size must be viewable, and every probe point of it must
+// differ from what the screen showed there before the program started. Windows are created with
+// no background, so until the program's first flush the screen keeps its old pixels.
+#pragma once
+
+#include "Table.h"
+#include "XDisplay.h"
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+class StartedOnX {
+public:
+    StartedOnX(const XDisplay& display, const std::string& program);
+    StartedOnX(const StartedOnX&) = delete;
+    StartedOnX& operator=(const StartedOnX&) = delete;
+    StartedOnX(StartedOnX&&) = delete;
+    StartedOnX& operator=(StartedOnX&&) = delete;
+    ~StartedOnX();
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+    [[nodiscard]] xcb_window_t window() const { return *window_; }
+    [[nodiscard]] double startupMs() const;
+
+private:
+    void waitForFirstFrame(const std::string& program, const std::vector<xcb_window_t>& before,
+                           const Screen& background);
+    void end();
+
+    const XDisplay& display_;
+    pid_t pid_ = 0;
+    table::Clock::time_point start_;
+    std::optional<table::Clock::time_point> firstFrame_;
+    std::optional<xcb_window_t> window_;
+    Point corner_{0, 0};
+};
