@@ -1,10 +1,10 @@
 // The main routine: the application object, the one main window, the message loop.
 
 #include "Application.h"
+#include "DeferredVoicePrompt.h"
 #include "Pictures.h"
 #include "PlatformWindow.h"
 #include "TForm_Master.h"
-#include "VoicePromptPlayer.h"
 
 #include <QApplication>
 
@@ -21,13 +21,16 @@ int main(int argc, char* argv[])
     // the capture box has the focus, which is the whole of a counting session.
     QApplication::setCursorFlashTime(0);
 
-    TForm_Master Form_Master(std::make_unique<VoicePromptPlayer>());
+    auto voicePrompt = std::make_unique<DeferredVoicePrompt>();
+    DeferredVoicePrompt& prompts = *voicePrompt;
+    TForm_Master Form_Master(std::move(voicePrompt));
     QObject::connect(&Form_Master, &TForm_Master::errorEscaped, &app, &application::showErrorBox);
     // Without its window the program ends, as when the window is closed; the window, and the
     // voice prompt player with it, are destroyed on the way out.
     const auto* const platformWindow = new PlatformWindow(Form_Master, application::title());
     QObject::connect(platformWindow, &PlatformWindow::destroyedOutside, &app,
                      &QCoreApplication::quit);
+    prompts.startAfterFirstPaintOf(Form_Master);
     Form_Master.show();
     QApplication::exec();
     return 0;

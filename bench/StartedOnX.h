@@ -25,6 +25,9 @@ public:
     [[nodiscard]] pid_t pid() const { return pid_; }
     [[nodiscard]] xcb_window_t window() const { return *window_; }
     [[nodiscard]] double startupMs() const;
+    [[nodiscard]] table::Clock::time_point firstFrame() const { return *firstFrame_; }
+    // Where the window's corner lies on the screen.
+    [[nodiscard]] Point corner() const { return corner_; }
 
 private:
     void waitForFirstFrame(const std::string& program, const std::vector<xcb_window_t>& before,

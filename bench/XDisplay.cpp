@@ -103,6 +103,15 @@ Probed XDisplay::probePixels(Point corner) const
     return pixels;
 }
 
+std::uint32_t XDisplay::pixelAt(Point point) const
+{
+    return pixelsOf(xcb_get_image_reply(connection_,
+                                        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_,
+                                                      point.x, point.y, 1, 1, ~0U),
+                                        nullptr))
+        .at(0);
+}
+
 Screen XDisplay::screen() const
 {
     return {width_,

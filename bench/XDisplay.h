@@ -56,6 +56,7 @@ public:
     newWindow(const std::vector<xcb_window_t>& known) const;
     // The screen's pixels at the probe points of a window whose corner lies at `corner`.
     [[nodiscard]] Probed probePixels(Point corner) const;
+    [[nodiscard]] std::uint32_t pixelAt(Point point) const;
     // The whole screen, row by row.
     [[nodiscard]] Screen screen() const;
 

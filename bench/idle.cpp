@@ -1,7 +1,6 @@
 // CPU time and wake-ups of every thread of the program over quiet spans of 10 s, on the X server
 // named by DISPLAY: after start-up; after strokes of every keypad digit (sent with xdotool), which
-// open the prompt device; and after the focus has gone back from the capture box to the page's
-// tab.
+// sound their prompts; and after the focus has gone back from the capture box to the page's tab.
 //
 //   quorvik_bench_idle PROGRAM
 //
@@ -107,13 +106,11 @@ void idle(const std::string& program)
               "KP_5", "KP_6", "KP_7", "KP_8", "KP_9"});
     // The flashes end after 200 ms, the last prompt well within two seconds.
     std::this_thread::sleep_for(2s);
-    const SpanUse afterStrokes = quietSpan(started.pid(), "b");
-    if (afterStrokes.audio.name == "none") {
-        processes::fail("the strokes opened no prompt device");
-    }
-    idleRows("b. Idle after strokes (prompt device open)", afterStrokes);
+    // The player closes the device when prompts have been quiet a while: then no SDL audio
+    // thread is left by the end of the span.
+    idleRows("b. Idle after strokes", quietSpan(started.pid(), "b"));
 
-    // Back to the page's tab, where no text cursor blinks; the device stays open.
+    // Back to the page's tab, where no text cursor blinks.
     runToEnd({"xdotool", "key", "--delay", "20", "shift+Tab", "shift+Tab"});
     std::this_thread::sleep_for(1s);
     idleRows("c. Idle after strokes, focus back on the page's tab", quietSpan(started.pid(), "c"));
