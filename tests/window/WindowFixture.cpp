@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include <array>
-
 WindowFixture::WindowFixture(const QString& promptFolder)
     : promptDir_(promptRoot_.filePath(promptFolder))
 {
@@ -77,21 +75,15 @@ void WindowFixture::stroke(const DesktopKey& key) const
 {
     // The window dispatches a key event to its focus as it does the events the platform hands it.
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, key.key, key.modifiers, key.keycode, key.keysym, 0, key.text);
+        QKeyEvent event(type, key.key, key.modifiers, key.nativeScanCode, key.nativeVirtualKey, 0,
+                        key.text);
         QCoreApplication::sendEvent(window_->windowHandle(), &event);
     }
 }
 
 void WindowFixture::strokeKeypad(int digit) const
 {
-    // The keycodes of the keypad's digits 1 to 9 on a PC keyboard, and KP_1 to KP_9's keysyms.
-    constexpr std::array<quint32, 9> keycodes{87, 88, 89, 83, 84, 85, 79, 80, 81};
-    constexpr quint32 keypadZeroSym = 0xffb0;
-    stroke({.key = static_cast<Qt::Key>(Qt::Key_0 + digit),
-            .modifiers = Qt::KeypadModifier,
-            .keycode = keycodes.at(static_cast<std::size_t>(digit - 1)),
-            .keysym = keypadZeroSym + static_cast<quint32>(digit),
-            .text = QString::number(digit)});
+    stroke(keypadDigit(digit));
 }
 
 void WindowFixture::click(const QWidget* widget) const

@@ -2,6 +2,7 @@
 // prompts are short tones in a folder of the fixture's own, played through the real player.
 #pragma once
 
+#include "DesktopKeys.h"
 #include "TForm_Master.h"
 
 #include <QLineEdit>
@@ -12,16 +13,6 @@
 
 class QLabel;
 class QToolButton;
-
-// A key stroke as a desktop reports it: the toolkit's key and modifiers, the physical key's code
-// and the platform's own name for the key (XKB: keycode and keysym), and the text it types.
-struct DesktopKey {
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-    quint32 keycode;
-    quint32 keysym;
-    QString text;
-};
 
 class WindowFixture {
 public:
@@ -50,7 +41,8 @@ public:
     // Keys and clicks enter through the window, as the windowing system delivers them: keys go
     // to whatever has the focus, clicks to whatever lies on top at the middle of `widget`.
     // key() is a key as the toolkit makes it up, with no physical key named; stroke() is one as
-    // a desktop reports it, and strokeKeypad() a keypad digit with Num Lock on as X11 reports it.
+    // a desktop reports it, and strokeKeypad() a keypad digit with Num Lock on as the desktops of
+    // this platform report it.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
     void stroke(const DesktopKey& key) const;
     void strokeKeypad(int digit) const;

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabBar>
@@ -240,28 +241,14 @@ void TestMainWindow::keysAsDesktopsReportThem_data()
     QTest::addColumn<DesktopKey>("key");
     QTest::addColumn<int>("countedDigit");
 
-    // X11 marks the keypad's keys with the keypad flag, Wayland does not; both name the keysym.
-    // Keycodes are those of a PC keyboard: 79 to 81, 83 to 85 and 87 to 89 the keypad's digits,
-    // 10 to 18 the main keyboard's, 90 keypad 0.
-    constexpr auto keypad = Qt::KeypadModifier;
-    constexpr auto none = Qt::NoModifier;
-    const auto row = [](const char* name, const DesktopKey& key, int countedDigit) {
-        QTest::newRow(name) << key << countedDigit;
-    };
-    row("X11 keypad 7", {Qt::Key_7, keypad, 79, 0xffb7, QStringLiteral("7")}, 7);
-    row("X11 Ctrl+keypad 9", {Qt::Key_9, keypad | Qt::ControlModifier, 81, 0xffb9, {}}, 9);
-    row("Wayland keypad 7", {Qt::Key_7, none, 79, 0xffb7, QStringLiteral("7")}, 7);
-    row("Wayland keypad 1", {Qt::Key_1, none, 87, 0xffb1, QStringLiteral("1")}, 1);
-    row("X11 digit row 7", {Qt::Key_7, none, 16, 0x37, QStringLiteral("7")}, 0);
-    row("Wayland digit row 1", {Qt::Key_1, none, 10, 0x31, QStringLiteral("1")}, 0);
-    row("X11 keypad 7, Num Lock off", {Qt::Key_Home, keypad, 79, 0xff95, {}}, 0);
-    row("X11 keypad 5, Num Lock off", {Qt::Key_Clear, keypad, 84, 0xff9d, {}}, 0);
-    row("Wayland keypad 1, Num Lock off", {Qt::Key_End, none, 87, 0xff9c, {}}, 0);
-    row("Wayland keypad 2, Num Lock off", {Qt::Key_Down, none, 88, 0xff99, {}}, 0);
-    row("X11 keypad 0", {Qt::Key_0, keypad, 90, 0xffb0, QStringLiteral("0")}, 0);
+    for (const CountedKey& row : desktopKeys()) {
+        QTest::newRow(row.name) << row.key << row.countedDigit;
+    }
     // Made up by the toolkit, naming no physical key: the keypad flag is all there is.
-    row("no key named, keypad 4", {Qt::Key_4, keypad, 0, 0, QStringLiteral("4")}, 4);
-    row("no key named, digit row 4", {Qt::Key_4, none, 0, 0, QStringLiteral("4")}, 0);
+    QTest::newRow("no key named, keypad 4")
+        << DesktopKey{Qt::Key_4, Qt::KeypadModifier, 0, 0, QStringLiteral("4")} << 4;
+    QTest::newRow("no key named, digit row 4")
+        << DesktopKey{Qt::Key_4, Qt::NoModifier, 0, 0, QStringLiteral("4")} << 0;
 }
 
 void TestMainWindow::keysAsDesktopsReportThem()
@@ -468,7 +455,10 @@ void TestMainWindow::wideCountKeepsButtonsUsable()
         six.plus();
     }
     QCOMPARE(count->font(), specifiedFont);
-    QCOMPARE(count->width(), 142);
+    // As wide as its four digits: 142 px where digits are 35.6 px wide (Linux), 144 px where
+    // they are hinted to whole pixels (Windows).
+    QCOMPARE(count->width(), QFontMetrics(specifiedFont).horizontalAdvance(QStringLiteral("9999")));
+    QVERIFY(count->geometry().right() < 173);
 
     fixture.click(fixture.button(QStringLiteral("Plus"), 6));
     QCOMPARE(fixture.countOf(6), u"10000");
