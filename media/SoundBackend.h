@@ -45,6 +45,9 @@ public:
     [[nodiscard]] virtual std::size_t queuedBytes() const = 0;
     // True once the device has been given up, as when its sound server went away.
     [[nodiscard]] virtual bool isLost() const = 0;
+
+    // Lets go of what the library keeps for the calling thread, which is about to end.
+    virtual void leaveThread() = 0;
 };
 
 // The module's one entry point, looked up by this name: a new backend that the caller owns.

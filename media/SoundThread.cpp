@@ -64,6 +64,7 @@ void SoundThread::run(const std::stop_token& stop)
         watch();
     }
     close();
+    backend_->leaveThread();
 }
 
 void SoundThread::load()

@@ -2,6 +2,8 @@
 
 #include "PromptSound.h"
 
+#include <SDL_thread.h>
+
 #include <stdexcept>
 
 std::string SdlSoundBackend::check(const std::string& file)
@@ -68,4 +70,11 @@ std::size_t SdlSoundBackend::queuedBytes() const
 bool SdlSoundBackend::isLost() const
 {
     return output_ && output_->isLost();
+}
+
+void SdlSoundBackend::leaveThread()
+{
+    // SDL frees a thread's error text and other thread-local data by itself only for the threads
+    // that it started.
+    SDL_TLSCleanup();
 }

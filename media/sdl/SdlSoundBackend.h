@@ -24,6 +24,7 @@ public:
     void stop() override;
     [[nodiscard]] std::size_t queuedBytes() const override;
     [[nodiscard]] bool isLost() const override;
+    void leaveThread() override;
 
 private:
     std::optional<AudioOutput> output_;
