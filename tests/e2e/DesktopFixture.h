@@ -44,8 +44,9 @@ public:
     // Whether a window titled exactly `title` is shown; nothing when that cannot be told.
     [[nodiscard]] virtual std::optional<bool> isShown(const QString& title) = 0;
 
-    // Strokes the keys (keysym names: KP_7, Tab, ...) one after the other to the window that
-    // has the keyboard focus, through the desktop's own input path.
+    // Strokes the keys (keysym names: KP_7, Tab, ...; on X11 also xdotool's chords such as
+    // alt+F4) one after the other to the window that has the keyboard focus, through the
+    // desktop's own input path.
     [[nodiscard]] virtual bool key(const QStringList& keys) = 0;
     // Moves the pointer to `point` of the program's window and clicks the left button there.
     [[nodiscard]] virtual bool click(QPoint point) = 0;

@@ -91,6 +91,8 @@ private Q_SLOTS:
     void countsThroughTheDesktopsInput();
     void windowFrameIsFixed_data() { desktops_data(); }
     void windowFrameIsFixed();
+    void altF4EndsTheProgram_data() { desktops_data(); }
+    void altF4EndsTheProgram();
     void destroyedWindowEndsTheProgram_data() { desktops_data(); }
     void destroyedWindowEndsTheProgram();
     void cleanup() { desktop_.reset(); }
@@ -254,6 +256,26 @@ void TestDesktops::windowFrameIsFixed()
     QVERIFY2(status, fixture.why());
     QCOMPARE(*status, 0);
     qInfo("the program ended %lld ms after the close request", closing.elapsed());
+}
+
+void TestDesktops::altF4EndsTheProgram()
+{
+    QFETCH(Desktop, desktop);
+    if (isSway(desktop)) {
+        QSKIP("sway binds no key to closing a window unless its configuration says so");
+    }
+    const QTemporaryDir folder;
+    if (!start(folder.path())) {
+        return;
+    }
+    // The window manager closes the focused window on Alt+F4, with the capture box holding
+    // the focus as while counting.
+    QVERIFY2(
+        desktop_->key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("alt+F4")}),
+        desktop_->why());
+    const std::optional<int> status = desktop_->exitStatus();
+    QVERIFY2(status, desktop_->why());
+    QCOMPARE(*status, 0);
 }
 
 void TestDesktops::destroyedWindowEndsTheProgram()
