@@ -161,30 +161,38 @@ public:
         const QList<PlayedSound::Tone> tones = server.recorded().tones();
         std::vector<double> delays;
         int dropouts = 0;
+        // The sound that began between a stroke and the next is that stroke's prompt; heard whole,
+        // it is one tone of the prompt's length and pitch.
+        struck.push_back(server.now());
         for (int i = 0; i < prompts; ++i) {
-            if (i >= tones.size()) {
+            const auto stroke = static_cast<std::size_t>(i);
+            QList<PlayedSound::Tone> heard;
+            for (const PlayedSound::Tone& tone : tones) {
+                const qint64 at = server.timeOf(tone.firstFrame);
+                if (at > struck.at(stroke) - 1'000'000 && at < struck.at(stroke + 1)) {
+                    heard.append(tone);
+                }
+            }
+            if (heard.isEmpty()) {
+                std::fprintf(stderr, "%s: prompt %d not heard\n", qPrintable(name), i + 1);
                 ++dropouts;
                 continue;
             }
-            const PlayedSound::Tone& tone = tones.at(i);
-            const double hz = toneOf(digits.at(static_cast<std::size_t>(i))).leftHz;
-            const bool whole =
-                qAbs(tone.seconds() - promptSeconds) < 0.002 && qAbs(tone.left.hz - hz) < hz / 200;
+            const PlayedSound::Tone& tone = heard.first();
+            const double hz = toneOf(digits.at(stroke)).leftHz;
+            const bool whole = heard.size() == 1 && qAbs(tone.seconds() - promptSeconds) < 0.002 &&
+                               qAbs(tone.left.hz - hz) < hz / 200;
             dropouts += whole ? 0 : 1;
-            const double delay = static_cast<double>(server.timeOf(tone.firstFrame) -
-                                                     struck.at(static_cast<std::size_t>(i))) /
-                                 1e6;
+            const double delay =
+                static_cast<double>(server.timeOf(tone.firstFrame) - struck.at(stroke)) / 1e6;
             if (i > 0) {
                 delays.push_back(delay);
             }
             std::fprintf(stderr,
-                         "%s: prompt %d heard %.1f ms after its stroke, %.4f s at %.1f Hz\n",
-                         qPrintable(name), i + 1, delay, tone.seconds(), tone.left.hz);
-        }
-        if (tones.size() != prompts) {
-            std::fprintf(stderr, "%s: %lld tones heard for %d prompts\n", qPrintable(name),
-                         static_cast<long long>(tones.size()), prompts);
-            dropouts = std::max<int>(dropouts, static_cast<int>(qAbs(tones.size() - prompts)));
+                         "%s: prompt %d heard %.1f ms after its stroke, %.4f s at %.1f Hz in %lld "
+                         "pieces\n",
+                         qPrintable(name), i + 1, delay, tone.seconds(), tone.left.hz,
+                         static_cast<long long>(heard.size()));
         }
         const QString title = QStringLiteral("7. Prompts on ") + name + load;
         const double p50 = median(delays);
@@ -230,11 +238,14 @@ public:
         const qint64 stroke = server.now();
         player->PlayVoicePrompt(5);
         QTest::qWait(strokeIntervalMs);
-        const QList<PlayedSound::Tone> after = server.recorded().tones();
-        const double quietDelay =
-            after.size() > tones.size()
-                ? static_cast<double>(server.timeOf(after.back().firstFrame) - stroke) / 1e6
-                : -1.0;
+        double quietDelay = -1.0;
+        for (const PlayedSound::Tone& tone : server.recorded().tones()) {
+            const qint64 at = server.timeOf(tone.firstFrame);
+            if (at > stroke - 1'000'000) {
+                quietDelay = static_cast<double>(at - stroke) / 1e6;
+                break;
+            }
+        }
         row(title + QStringLiteral(", the stroke after the quiet time, stroke to sink"),
             quietDelay < 0 ? QStringLiteral("not heard")
                            : fixed(quietDelay) + QStringLiteral(" ms"),
