@@ -172,6 +172,34 @@ std::optional<bool> X11Window::isViewable() const
     return attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+std::optional<QImage> X11Window::onScreen() const
+{
+    const std::optional<QPoint> place = position();
+    const std::optional<QSize> extent = size();
+    const Connection connection = connect(display_);
+    if (!place || !extent || !connection) {
+        return std::nullopt;
+    }
+    const auto width = static_cast<std::uint16_t>(extent->width());
+    const auto height = static_cast<std::uint16_t>(extent->height());
+    const auto image = own(xcb_get_image_reply(
+        connection.get(),
+        xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, rootOf(connection.get()),
+                      static_cast<std::int16_t>(place->x()), static_cast<std::int16_t>(place->y()),
+                      width, height, ~std::uint32_t{0}),
+        nullptr));
+    // A true-colour screen of 24 bits, as the tests' servers have, gives 32 bits a pixel: the
+    // layout of QImage's RGB32 on the little-endian machines they run on.
+    constexpr int pixelBytes = 4;
+    if (!image || image->depth != 24 ||
+        xcb_get_image_data_length(image.get()) != width * height * pixelBytes) {
+        return std::nullopt;
+    }
+    return QImage(xcb_get_image_data(image.get()), width, height, qsizetype{width} * pixelBytes,
+                  QImage::Format_RGB32)
+        .copy();
+}
+
 bool X11Window::requestMaximise() const
 {
     const Connection connection = connect(display_);

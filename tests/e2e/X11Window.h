@@ -1,11 +1,12 @@
 // A window on an X server, seen and handled as another client sees and handles it: its
-// properties, its size and whether it is shown, the requests a pager or a taskbar sends to the
-// window manager about it (maximise, minimise, activate, close), the close message a window
-// manager sends to it, and destroying it outright.
+// properties, its size, whether it is shown and what the screen shows where it lies, the requests
+// a pager or a taskbar sends to the window manager about it (maximise, minimise, activate,
+// close), the close message a window manager sends to it, and destroying it outright.
 //
 // Each call opens a connection of its own, so that it holds nothing between calls.
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -31,6 +32,11 @@ public:
     [[nodiscard]] std::optional<QPoint> position() const;
     // Whether the window and all its ancestors are mapped.
     [[nodiscard]] std::optional<bool> isViewable() const;
+    // The screen where the window lies, read from the root window: what the user sees there,
+    // whichever window shows it. Read as one picture, not put together window by window as
+    // `xwd -root` does where windows have colormaps of their own (as the toolkit's have): that
+    // shows a window lying wholly over another of the same colormap as black.
+    [[nodiscard]] std::optional<QImage> onScreen() const;
 
     // Asks the window manager to maximise the window, as a taskbar's menu does.
     [[nodiscard]] bool requestMaximise() const;

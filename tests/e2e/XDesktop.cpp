@@ -275,3 +275,12 @@ std::optional<X11Window> XDesktop::x11Window()
 {
     return X11Window(display_, window().toUInt());
 }
+
+std::optional<X11Window> XDesktop::shownWindow(const QString& title)
+{
+    const std::optional<QString> shown = waitForWindow(title);
+    if (!shown) {
+        return std::nullopt;
+    }
+    return X11Window(display_, shown->toUInt());
+}

@@ -34,6 +34,8 @@ public:
     [[nodiscard]] std::optional<QSize> windowSize() override;
     [[nodiscard]] bool closeWindow() override;
     [[nodiscard]] std::optional<X11Window> x11Window() override;
+    // Waits until a window titled exactly `title` is shown, such as one of the program's boxes.
+    [[nodiscard]] std::optional<X11Window> shownWindow(const QString& title);
 
 protected:
     [[nodiscard]] QProcessEnvironment programEnvironment() const override;

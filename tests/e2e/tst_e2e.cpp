@@ -1,5 +1,5 @@
 // The built program as a user has it: on a bare X server, driven by real key strokes and mouse
-// clicks, read back through the clipboard and the sound it made.
+// clicks, read back through the clipboard, the sound it made and the screen.
 //
 // Each case copies the program into a folder of its own, beside the voice prompts it is to play,
 // and starts the copy on a desktop of its own.
@@ -26,6 +26,9 @@ constexpr int strokesPerCall = 1000;
 // Strokes are counted as fast as they come, but a slow machine may take its time over them.
 constexpr int burstMs = 120000;
 constexpr double promptSeconds = 0.2;
+constexpr int paintMs = 20000;
+// A place of the page that nothing covers: right of tile 9, above the control panel.
+constexpr QPoint barePage{650, 100};
 
 // The tones that the disk driver has recorded to their end: those followed by a gap of silence.
 QList<PlayedSound::Tone> endedTones(const QString& file)
@@ -39,6 +42,36 @@ QList<PlayedSound::Tone> endedTones(const QString& file)
         tones.removeLast();
     }
     return tones;
+}
+
+// What is wrong with the error box as the screen shows it, or nothing: its face is the window's
+// face colour, and its message is a line of dark text across the upper half of it.
+QString errorBoxFault(const QImage& box, QRgb face)
+{
+    constexpr int darkest = 96;
+    qsizetype facePixels = 0;
+    int textLeft = box.width();
+    int textRight = -1;
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x) {
+            const QRgb pixel = box.pixel(x, y);
+            facePixels += pixel == face ? 1 : 0;
+            if (y < box.height() / 2 &&
+                qMax(qMax(qRed(pixel), qGreen(pixel)), qBlue(pixel)) < darkest) {
+                textLeft = qMin(textLeft, x);
+                textRight = qMax(textRight, x);
+            }
+        }
+    }
+    const qsizetype pixels = qsizetype{box.width()} * box.height();
+    if (facePixels * 2 < pixels) {
+        return QStringLiteral("the face colour covers %1 of %2 pixels").arg(facePixels).arg(pixels);
+    }
+    const int textWidth = qMax(0, textRight - textLeft + 1);
+    if (textWidth * 2 < box.width()) {
+        return QStringLiteral("dark text spans %1 of %2 columns").arg(textWidth).arg(box.width());
+    }
+    return {};
 }
 } // namespace
 
@@ -185,9 +218,25 @@ void TestEndToEnd::missingPromptShowsTheErrorBox()
     if (QTest::currentTestFailed()) {
         return;
     }
+    const std::optional<QImage> window = desktop.screenshot();
+    QVERIFY2(window, desktop.why());
+    const QPoint page = *summaryButton - endToEnd::summaryButton(QPoint());
+    const QRgb face = window->pixel(page + barePage);
 
     QVERIFY2(desktop.key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("KP_5")}),
              desktop.why());
+    const std::optional<X11Window> box = desktop.shownWindow(applicationTitle);
+    QVERIFY2(box, desktop.why());
+    // Lying wholly over the main window, the box is seen there as itself, not the window below.
+    const std::optional<X11Window> mainWindow = desktop.x11Window();
+    QVERIFY(mainWindow);
+    const QRect mainOnScreen(mainWindow->position().value_or(QPoint()),
+                             mainWindow->size().value_or(QSize()));
+    const QRect boxOnScreen(box->position().value_or(QPoint()), box->size().value_or(QSize()));
+    QVERIFY2(mainOnScreen.contains(boxOnScreen), "the box does not lie wholly over the window");
+    QTRY_COMPARE_WITH_TIMEOUT(errorBoxFault(box->onScreen().value_or(QImage()), face), QString(),
+                              paintMs);
+
     QVERIFY2(desktop.focusWindow(applicationTitle), desktop.why());
     QVERIFY2(desktop.key({QStringLiteral("Return")}), desktop.why());
     QTRY_COMPARE_WITH_TIMEOUT(desktop.isShown(applicationTitle).value_or(true), false, clipboardMs);
