@@ -57,11 +57,13 @@ ToneFile digitTone(int digit, double seconds)
 }
 
 constexpr int fullLevel = static_cast<int>(ToneFile::amplitude * 32767);
+// How far a recorded tone's length may be from its prompt's.
+constexpr double lengthSlack = 0.003;
 
 void verifyTone(const PlayedSound::Tone& tone, const ToneFile& prompt)
 {
     const double rightHz = prompt.channels == 1 ? prompt.leftHz : prompt.rightHz;
-    QVERIFY2(qAbs(tone.seconds() - prompt.seconds) < 0.003,
+    QVERIFY2(qAbs(tone.seconds() - prompt.seconds) < lengthSlack,
              qPrintable(QString::number(tone.seconds())));
     QVERIFY2(qAbs(tone.left.hz - prompt.leftHz) < prompt.leftHz / 100,
              qPrintable(QString::number(tone.left.hz)));
@@ -89,9 +91,12 @@ void TestVoicePromptPlayer::playsThePromptOfEachDigit()
     }
     {
         VoicePromptPlayer player([this] { return folder(); });
+        // Each prompt is heard to its end before the next stroke: the player sounds it a little
+        // after the stroke, on a thread of its own.
         for (int digit = 1; digit <= 9; ++digit) {
             player.PlayVoicePrompt(digit);
-            QVERIFY(dir_->waitForPlayed(seconds + 0.1));
+            QVERIFY(dir_->waitForTone(seconds - lengthSlack, digit));
+            QVERIFY(dir_->waitForPlayed(0.05));
         }
     }
     const auto tones = dir_->played().tones();

@@ -37,12 +37,12 @@ bool DiskAudio::waitForPlayed(double seconds) const
     return QTest::qWaitFor([&] { return outputSize() >= target; }, recordingTimeoutMs);
 }
 
-bool DiskAudio::waitForTone(double seconds) const
+bool DiskAudio::waitForTone(double seconds, qsizetype count) const
 {
     return QTest::qWaitFor(
         [&] {
             const QList<PlayedSound::Tone> tones = played().tones();
-            return !tones.isEmpty() && tones.back().seconds() >= seconds;
+            return tones.size() >= count && tones.back().seconds() >= seconds;
         },
         recordingTimeoutMs);
 }

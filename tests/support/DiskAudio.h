@@ -21,9 +21,10 @@ public:
     [[nodiscard]] PlayedSound played() const;
     // Waits, with a generous margin, until `seconds` more of sound have been recorded.
     [[nodiscard]] bool waitForPlayed(double seconds) const;
-    // Waits, with the same margin, until the last tone recorded has lasted `seconds`. The player
-    // opens its device before its first prompt, and from then on sound is recorded, silence too.
-    [[nodiscard]] bool waitForTone(double seconds) const;
+    // Waits, with the same margin, until `count` tones have been recorded and the last has lasted
+    // `seconds`. The player opens its device before its first prompt, and from then on sound is
+    // recorded, silence too.
+    [[nodiscard]] bool waitForTone(double seconds, qsizetype count = 1) const;
 
     // The size of `seconds` of sound in the output's format.
     [[nodiscard]] static qint64 bytesOf(double seconds);
