@@ -23,6 +23,17 @@ void DesktopFixture::dieWithTheTest(QProcess& process)
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
+void DesktopFixture::end(QProcess& process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(exitMs)) {
+            process.kill();
+            process.waitForFinished(exitMs);
+        }
+    }
+}
+
 bool DesktopFixture::startProgram(const QString& executable, const QString& workingDirectory,
                                   const QProcessEnvironment& environment, const QString& title)
 {

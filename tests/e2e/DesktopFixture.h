@@ -76,6 +76,9 @@ protected:
 
     // A child that the test leaves behind when it is killed would hold on to its display.
     static void dieWithTheTest(QProcess& process);
+    // Asks a helper of the desktop (a server, a window manager, an input device) to end, and kills
+    // it when it does not.
+    static void end(QProcess& process);
 
     // What the program's environment has beyond the test's own: the display, the platform.
     [[nodiscard]] virtual QProcessEnvironment programEnvironment() const = 0;

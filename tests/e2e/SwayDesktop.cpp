@@ -177,17 +177,6 @@ bool SwayDesktop::tellInput(const QByteArray& line)
            fail(QStringLiteral("the virtual input devices said: ") + QString::fromUtf8(answer));
 }
 
-void SwayDesktop::end(QProcess& process)
-{
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(exitMs)) {
-            process.kill();
-            process.waitForFinished(exitMs);
-        }
-    }
-}
-
 QProcessEnvironment SwayDesktop::programEnvironment() const
 {
     // Empty values are left out: a native client is started as Qt is by default, with no X

@@ -59,7 +59,6 @@ private:
     // The window titled exactly `title`.
     [[nodiscard]] std::optional<QJsonObject> findNode(const QString& title);
     [[nodiscard]] std::optional<QRect> programArea();
-    void end(QProcess& process);
 
     Client client_;
     QTemporaryDir runtime_;

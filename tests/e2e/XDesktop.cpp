@@ -109,17 +109,6 @@ bool XDesktop::startWindowManager(WindowManager windowManager)
     return true;
 }
 
-void XDesktop::end(QProcess& process)
-{
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(exitMs)) {
-            process.kill();
-            process.waitForFinished(exitMs);
-        }
-    }
-}
-
 QProcessEnvironment XDesktop::programEnvironment() const
 {
     QProcessEnvironment environment;

@@ -47,7 +47,6 @@ private:
                                                     const QStringList& options);
     bool startServer();
     bool startWindowManager(WindowManager windowManager);
-    void end(QProcess& process);
 
     QProcess server_;
     QProcess windowManager_;
