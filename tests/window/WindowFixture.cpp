@@ -23,8 +23,8 @@ WindowFixture::WindowFixture(const QString& promptFolder)
             qFatal("cannot write the test prompts");
         }
     }
-    window_ = std::make_unique<TForm_Master>(std::make_unique<VoicePromptPlayer>(
-        [folder = nativePath(promptDir_)] { return folder; }));
+    window_ = std::make_unique<TForm_Master>(
+        std::make_unique<VoicePromptPlayer>([folder = nativePath(promptDir_)] { return folder; }));
     window_->show();
     if (!QTest::qWaitForWindowActive(window_.get())) {
         qFatal("the window did not become active");
