@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <ranges>
 #include <string_view>
 
 namespace {
@@ -53,7 +52,8 @@ bool SoundServer::start()
 void SoundServer::stop()
 {
     // The recorder first, so that it does not see its server go; the bus last.
-    for (const auto& process : std::ranges::reverse_view(processes_)) {
+    for (auto last = processes_.rbegin(); last != processes_.rend(); ++last) {
+        const std::unique_ptr<QProcess>& process = *last;
         process->terminate();
         if (!process->waitForFinished(toolTimeoutMs)) {
             process->kill();
