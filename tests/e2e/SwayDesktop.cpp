@@ -338,6 +338,20 @@ std::optional<QSize> SwayDesktop::windowSize()
     return area->size();
 }
 
+bool SwayDesktop::minimise()
+{
+    return run(QStringLiteral("swaymsg"), {QStringLiteral("[con_id=%1]").arg(window()),
+                                           QStringLiteral("move"), QStringLiteral("scratchpad")})
+        .has_value();
+}
+
+bool SwayDesktop::restore()
+{
+    return run(QStringLiteral("swaymsg"), {QStringLiteral("[con_id=%1]").arg(window()),
+                                           QStringLiteral("scratchpad"), QStringLiteral("show")})
+        .has_value();
+}
+
 bool SwayDesktop::closeWindow()
 {
     return run(QStringLiteral("swaymsg"),

@@ -43,6 +43,9 @@ public:
     // The program's window as sway's tree holds it: its type ("floating_con" for a floating
     // window), its shell ("xdg_shell" for a Wayland client), its place and size.
     [[nodiscard]] std::optional<QJsonObject> programNode();
+    // Sway minimises a window by moving it to its scratchpad, and restores it from there.
+    [[nodiscard]] bool minimise();
+    [[nodiscard]] bool restore();
 
 protected:
     [[nodiscard]] QProcessEnvironment programEnvironment() const override;

@@ -234,20 +234,26 @@ void TestDesktops::windowFrameIsFixed()
         QCOMPARE(fixture.windowSize(), clientArea);
     }
 
-    if (!isSway(desktop)) {
-        // Sway has no minimised windows.
+    if (isSway(desktop)) {
+        auto& sway = static_cast<SwayDesktop&>(fixture);
+        QVERIFY2(sway.minimise(), fixture.why());
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.isShown(mainTitle), std::optional(false),
+                                  windowManagerMs);
+        QVERIFY2(sway.restore(), fixture.why());
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.isShown(mainTitle), std::optional(true), windowManagerMs);
+        QVERIFY2(fixture.focusWindow(mainTitle), fixture.why());
+    } else {
         const std::optional<X11Window> window = fixture.x11Window();
         QVERIFY(window->requestMinimise());
         QTRY_COMPARE_WITH_TIMEOUT(window->isViewable(), false, windowManagerMs);
         QVERIFY2(fixture.focusWindow(mainTitle), fixture.why());
         QTRY_COMPARE_WITH_TIMEOUT(window->isViewable(), true, windowManagerMs);
-        QCOMPARE(fixture.windowSize(), clientArea);
-        QVERIFY2(
-            fixture.key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("KP_3")}),
-            fixture.why());
-        QVERIFY2(fixture.click(summaryButton(*page)), fixture.why());
-        QCOMPARE(copiedAfter(fixture, {}, clipboardMs), summaryWith(3, 1));
     }
+    QCOMPARE(fixture.windowSize(), clientArea);
+    QVERIFY2(fixture.key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("KP_3")}),
+             fixture.why());
+    QVERIFY2(fixture.click(summaryButton(*page)), fixture.why());
+    QCOMPARE(copiedAfter(fixture, {}, clipboardMs), summaryWith(3, 1));
 
     QElapsedTimer closing;
     closing.start();
