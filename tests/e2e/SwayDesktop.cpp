@@ -352,6 +352,12 @@ bool SwayDesktop::restore()
         .has_value();
 }
 
+void SwayDesktop::killCompositor()
+{
+    sway_.kill();
+    sway_.waitForFinished(exitMs);
+}
+
 bool SwayDesktop::closeWindow()
 {
     return run(QStringLiteral("swaymsg"),

@@ -46,6 +46,8 @@ public:
     // Sway minimises a window by moving it to its scratchpad, and restores it from there.
     [[nodiscard]] bool minimise();
     [[nodiscard]] bool restore();
+    // Ends sway at once, as a compositor that crashes, with its clients still connected.
+    void killCompositor();
 
 protected:
     [[nodiscard]] QProcessEnvironment programEnvironment() const override;

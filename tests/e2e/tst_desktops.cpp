@@ -287,9 +287,6 @@ void TestDesktops::altF4EndsTheProgram()
 void TestDesktops::destroyedWindowEndsTheProgram()
 {
     QFETCH(Desktop, desktop);
-    if (desktop == Desktop::Sway) {
-        QSKIP("no Wayland client can destroy another's window");
-    }
     const QTemporaryDir folder;
     constexpr double longPromptSeconds = 5.0;
     if (!start(folder.path(), longPromptSeconds)) {
@@ -303,11 +300,19 @@ void TestDesktops::destroyedWindowEndsTheProgram()
 
     QElapsedTimer ending;
     ending.start();
-    QVERIFY(fixture.x11Window()->destroy());
+    if (desktop == Desktop::Sway) {
+        // No Wayland client can destroy another's window: only the compositor can take it away,
+        // by going away itself, which the program reports as the failure it is.
+        static_cast<SwayDesktop&>(fixture).killCompositor();
+    } else {
+        QVERIFY(fixture.x11Window()->destroy());
+    }
     const std::optional<int> status = fixture.exitStatus(endMs);
     QVERIFY2(status, fixture.why());
     qInfo("the program ended %lld ms after its window was destroyed", ending.elapsed());
-    QCOMPARE(*status, 0);
+    if (desktop != Desktop::Sway) {
+        QCOMPARE(*status, 0);
+    }
     // The prompt stopped with the program, long before its end.
     const qint64 wholePrompt =
         static_cast<qint64>(longPromptSeconds * AudioOutput::rate) * AudioOutput::frameBytes;
