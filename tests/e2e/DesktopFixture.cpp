@@ -141,3 +141,16 @@ bool DesktopFixture::fail(const QString& reason)
     why_ = reason.toLocal8Bit();
     return false;
 }
+
+std::optional<QImage> DesktopFixture::pictureOf(const std::optional<QByteArray>& png)
+{
+    if (!png) {
+        return std::nullopt;
+    }
+    QImage picture = QImage::fromData(*png, "PNG");
+    if (picture.isNull()) {
+        fail(QStringLiteral("the window's picture cannot be read"));
+        return std::nullopt;
+    }
+    return picture;
+}

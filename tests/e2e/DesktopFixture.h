@@ -96,6 +96,8 @@ protected:
                                                 const QStringList& arguments,
                                                 const QByteArray& input = {},
                                                 int timeoutMs = toolMs);
+    // The window's picture from a tool's PNG output; nothing when the tool failed or wrote no PNG.
+    [[nodiscard]] std::optional<QImage> pictureOf(const std::optional<QByteArray>& png);
     // What became of the program, when it has ended: for the reason of a failure.
     [[nodiscard]] QString programState();
     bool fail(const QString& reason);

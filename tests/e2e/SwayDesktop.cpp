@@ -316,17 +316,8 @@ std::optional<QImage> SwayDesktop::screenshot()
                                .arg(area->y())
                                .arg(area->width())
                                .arg(area->height());
-    const std::optional<QByteArray> png =
-        run(QStringLiteral("grim"), {QStringLiteral("-g"), region, QStringLiteral("-")});
-    if (!png) {
-        return std::nullopt;
-    }
-    QImage picture = QImage::fromData(*png, "PNG");
-    if (picture.isNull()) {
-        fail(QStringLiteral("the window's picture cannot be read"));
-        return std::nullopt;
-    }
-    return picture;
+    return pictureOf(
+        run(QStringLiteral("grim"), {QStringLiteral("-g"), region, QStringLiteral("-")}));
 }
 
 std::optional<QSize> SwayDesktop::windowSize()

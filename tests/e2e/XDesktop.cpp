@@ -234,17 +234,8 @@ std::optional<QImage> XDesktop::screenshot()
     if (!dump) {
         return std::nullopt;
     }
-    const std::optional<QByteArray> png =
-        run(QStringLiteral("convert"), {QStringLiteral("xwd:-"), QStringLiteral("png:-")}, *dump);
-    if (!png) {
-        return std::nullopt;
-    }
-    QImage picture = QImage::fromData(*png, "PNG");
-    if (picture.isNull()) {
-        fail(QStringLiteral("the window's picture cannot be read"));
-        return std::nullopt;
-    }
-    return picture;
+    return pictureOf(
+        run(QStringLiteral("convert"), {QStringLiteral("xwd:-"), QStringLiteral("png:-")}, *dump));
 }
 
 std::optional<QSize> XDesktop::windowSize()
