@@ -9,7 +9,7 @@
 //       apart, stroke to first frame at the sink (median, max) and prompts with dropouts (not
 //       heard whole: too short, too long or off pitch); the use of the program and the server
 //       over 10 s, 15 s after the last prompt (the program's threads but the main one, which
-//       records here; the recording paused meanwhile), whether the program still holds a stream,
+//       records here; the recording paused meanwhile), whether the program still runs a stream,
 //       and the stroke after that quiet time. Then the first stroke's pause with no server at all.
 //       With `busy`, every core is kept busy meanwhile by as many spinning processes.
 //
@@ -227,12 +227,13 @@ public:
             static_cast<double>(programAfter.wakeUps - programBefore.wakeUps) / seconds;
         const double serverCpu =
             static_cast<double>(serverAfter.cpuNs - serverBefore.cpuNs) / 1e7 / seconds;
-        const bool stream = server.hasPlaybackStream();
+        const bool stream = server.hasRunningPlaybackStream();
         row(title + QStringLiteral(", quiet 15 s after the last prompt"),
             QStringLiteral("program %1 % of a core, %2 wake-ups/s; server %3 %; %4")
                 .arg(fixed(programCpu, 3), fixed(programWakeUps), fixed(serverCpu, 3),
-                     stream ? QStringLiteral("a stream held") : QStringLiteral("no stream held")),
-            QStringLiteral("< 0.1 %, < 5/s; < 0.5 %; no stream"),
+                     stream ? QStringLiteral("a stream running")
+                            : QStringLiteral("no stream running")),
+            QStringLiteral("< 0.1 %, < 5/s; < 0.5 %; no running stream"),
             programCpu < 0.1 && programWakeUps < 5.0 && serverCpu < 0.5 && !stream);
 
         const qint64 stroke = server.now();

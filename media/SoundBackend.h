@@ -1,5 +1,5 @@
 // The sound library as the voice prompt player sees it: prompt files decoded to samples, and one
-// output device that plays them. It knows nothing of Qt, and the player nothing of the library.
+// output that plays them. It knows nothing of Qt, and the player nothing of the library.
 //
 // The library lives in a module of its own (the sdl/ folder), which the player loads on its sound
 // thread, so that the program starts without it. check() may be called from any thread; the rest
@@ -16,7 +16,7 @@
 class SoundBackend {
 public:
     struct Sound {
-        // In the device's format; empty with an error.
+        // In the output's format; empty with an error.
         std::vector<std::uint8_t> samples;
         // Empty when the file plays.
         std::string error;
@@ -32,19 +32,22 @@ public:
     // Why decode() would fail for `file`, found from its first part alone; empty when it would not.
     [[nodiscard]] virtual std::string check(const std::string& file) = 0;
     [[nodiscard]] virtual Sound decode(const std::string& file) = 0;
-    // The size of `seconds` of sound in the device's format.
+    // The size of `seconds` of sound in the output's format.
     [[nodiscard]] virtual std::size_t bytesOf(double seconds) const = 0;
 
-    // Opens the device; false when no sound device opens now.
+    // Opens the output; false when none opens now.
     [[nodiscard]] virtual bool open() = 0;
-    // Closes the device, which stops the sound, and lets go of the sound server.
+    // Closes the output, which stops the sound, and lets go of the sound server.
     virtual void close() = 0;
     // Cuts off what is sounding and plays `samples` from their start.
     virtual void play(std::span<const std::uint8_t> samples) = 0;
     virtual void stop() = 0;
-    [[nodiscard]] virtual std::size_t queuedBytes() const = 0;
-    // True once the device has been given up, as when its sound server went away.
-    [[nodiscard]] virtual bool isLost() const = 0;
+    // What of the last play() has not been played yet.
+    [[nodiscard]] virtual std::size_t queuedBytes() = 0;
+    // True once the output has been given up, as when its sound server went away.
+    [[nodiscard]] virtual bool isLost() = 0;
+    // Lets the output and the sound server rest until the next play(), which wakes them.
+    virtual void rest() = 0;
 
     // Lets go of what the library keeps for the calling thread, which is about to end.
     virtual void leaveThread() = 0;

@@ -90,7 +90,7 @@ std::optional<SoundThread::Request> SoundThread::next(const std::stop_token& sto
     };
     if (playing_) {
         changed_.wait_for(lock, stop, watchInterval, requested);
-    } else if (open_) {
+    } else if (open_ && !resting_) {
         changed_.wait_until(lock, stop, lastActive_ + quietTime, requested);
     } else {
         changed_.wait(lock, stop, requested);
@@ -121,6 +121,7 @@ void SoundThread::serve(const Request& request)
         return;
     }
     backend_->play(sound.samples);
+    resting_ = false;
     playing_ = true;
     lastQueued_ = backend_->queuedBytes();
     lastDrained_ = Clock::now();
@@ -143,9 +144,12 @@ void SoundThread::watch()
         }
     }
     const bool stalled = playing_ && now - lastDrained_ > stallTime;
-    const bool quiet = !playing_ && now - lastActive_ >= quietTime;
-    if (backend_->isLost() || stalled || quiet) {
+    if (backend_->isLost() || stalled) {
         close();
+    } else if (!playing_ && !resting_ && now - lastActive_ >= quietTime) {
+        backend_->rest();
+        resting_ = true;
+        sounds_ = {};
     }
 }
 
@@ -175,6 +179,7 @@ void SoundThread::close()
 {
     backend_->close();
     open_ = false;
+    resting_ = false;
     playing_ = false;
     sounds_ = {};
 }

@@ -4,16 +4,17 @@
 // ones, and then serves the requests of the GUI thread:
 //
 //   play(digit, file)  decodes the file (or takes the sound decoded for it before, while the file
-//                      is the same), opens the device if it is closed, and plays the sound from
+//                      is the same), opens the output if it is closed, and plays the sound from
 //                      its start, cutting off the one before;
 //   stop()             cuts off what is sounding.
 //
 // Only the latest request counts: one that comes before the thread took the one before replaces
-// it. While a prompt sounds, the thread looks at the device ten times a second; a device that
-// SDL gave up, or whose queue stops draining (a sound server that went away), is closed and opened
-// afresh at the next prompt. When prompts have been quiet for quietTime, the device is closed
-// and the decoded sounds dropped, so that the program and the sound server sleep; the thread then
-// waits without waking until the next request.
+// it. While a prompt sounds, the thread looks at the output ten times a second; an output that
+// was lost, or whose sound stops draining (a sound server that went away), is closed and opened
+// afresh at the next prompt. When prompts have been quiet for quietTime, the output rests (its
+// stream paused on the server, or SDL's device closed) and the decoded sounds are dropped, so that
+// the program and the sound server sleep; the thread then waits without waking until the next
+// request.
 //
 // A file that the GUI thread found playable may still fail to decode here (it changed in
 // between): failureOf() tells the GUI thread at the next stroke of that digit, while the file has
@@ -38,7 +39,7 @@ class SoundThread {
 public:
     static constexpr std::chrono::seconds quietTime{5};
     static constexpr std::chrono::milliseconds watchInterval{100};
-    // A queue that has not drained for this long belongs to a device that no longer plays.
+    // Sound that has not drained for this long belongs to an output that no longer plays.
     static constexpr std::chrono::milliseconds stallTime{500};
 
     explicit SoundThread(std::filesystem::path moduleFile);
@@ -83,7 +84,8 @@ private:
     // The next request, waiting for it as long as nothing needs watching; empty at a timeout.
     [[nodiscard]] std::optional<Request> next(const std::stop_token& stop);
     void serve(const Request& request);
-    // Looks at the device while it plays; closes it when it failed or has been quiet long enough.
+    // Looks at the output while it plays; closes it when it failed, and lets it rest when it has
+    // been quiet long enough.
     void watch();
     [[nodiscard]] const Decoded& decoded(const Request& request);
     [[nodiscard]] bool ensureOpen();
@@ -102,6 +104,7 @@ private:
     // The thread's own, never touched by the GUI thread.
     std::array<std::optional<Decoded>, 9> sounds_;
     bool open_ = false;
+    bool resting_ = false;
     bool playing_ = false;
     std::size_t lastQueued_ = 0;
     Clock::time_point lastDrained_;

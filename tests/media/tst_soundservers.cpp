@@ -1,6 +1,6 @@
 // The voice prompt player on the sound servers that desktops run, each started by the test with a
 // null sink whose monitor is recorded: prompts are heard whole and soon after their strokes, the
-// program lets go of the server when prompts are quiet, and a server that goes away and comes back
+// program lets the server rest when prompts are quiet, and a server that goes away and comes back
 // costs no stroke and only a few prompts. The timing here is loose; bench/ measures it.
 
 #include "AudioOutput.h"
@@ -83,7 +83,7 @@ private Q_SLOTS:
     void cleanup();
 
     void promptsAreHeardWholeAndOnTime();
-    void quietPromptsHoldNoStream();
+    void quietPromptsRunNoStream();
     void serverThatComesBackGetsPromptsAgain();
 };
 
@@ -134,14 +134,14 @@ void TestSoundServers::promptsAreHeardWholeAndOnTime()
     }
 }
 
-// Once prompts have been quiet a while the program holds no stream, so that the server and its
+// Once prompts have been quiet a while the program runs no stream, so that the server and its
 // sink can rest; the next stroke still sounds at once.
-void TestSoundServers::quietPromptsHoldNoStream()
+void TestSoundServers::quietPromptsRunNoStream()
 {
     VoicePromptPlayer player([this] { return folder(); });
     static_cast<void>(strike(player, {4}));
-    QVERIFY(server_->hasPlaybackStream());
-    QTRY_VERIFY_WITH_TIMEOUT(!server_->hasPlaybackStream(),
+    QVERIFY(server_->hasRunningPlaybackStream());
+    QTRY_VERIFY_WITH_TIMEOUT(!server_->hasRunningPlaybackStream(),
                              std::chrono::milliseconds(SoundThread::quietTime).count() + 5000);
     const QList<qint64> struck = strike(player, {6});
     verifyHeard(*server_, 6, struck.back(), server_->now());

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <algorithm>
@@ -95,17 +98,25 @@ qint64 SoundServer::timeOf(qsizetype frame) const
     return -1;
 }
 
-bool SoundServer::hasPlaybackStream() const
+bool SoundServer::hasRunningPlaybackStream() const
 {
-    if (kind_ == Kind::PulseAudio) {
+    // A corked stream of the pulse protocol, or an inactive PipeWire stream, lets the sink rest.
+    if (kind_ != Kind::PipeWire) {
         const auto inputs =
-            ask(QStringLiteral("pactl"),
-                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
-        return !inputs || !inputs->trimmed().isEmpty();
+            ask(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        return !inputs || inputs->contains("Corked: no");
     }
-    const auto nodes =
-        ask(QStringLiteral("pw-cli"), {QStringLiteral("ls"), QStringLiteral("Node")});
-    return !nodes || nodes->contains("Stream/Output/Audio");
+    const auto objects = ask(QStringLiteral("pw-dump"), {});
+    if (!objects) {
+        return true;
+    }
+    const QJsonArray all = QJsonDocument::fromJson(*objects).array();
+    return std::any_of(all.begin(), all.end(), [](const QJsonValue& object) {
+        const QJsonObject info = object[QLatin1String("info")].toObject();
+        return info[QLatin1String("props")][QLatin1String("media.class")].toString() ==
+                   QLatin1String("Stream/Output/Audio") &&
+               info[QLatin1String("state")].toString() == QLatin1String("running");
+    });
 }
 
 QList<qint64> SoundServer::processIds() const

@@ -50,8 +50,8 @@ public:
     [[nodiscard]] PlayedSound recorded() const { return PlayedSound(recording_); }
     // When `frame` of the recording reached the sink, on now()'s clock.
     [[nodiscard]] qint64 timeOf(qsizetype frame) const;
-    // Whether any program holds a playback stream on the server.
-    [[nodiscard]] bool hasPlaybackStream() const;
+    // Whether any program holds a playback stream on the server that is running (not paused).
+    [[nodiscard]] bool hasRunningPlaybackStream() const;
     // The server's processes, for measuring what they cost.
     [[nodiscard]] QList<qint64> processIds() const;
 

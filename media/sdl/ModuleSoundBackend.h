@@ -1,13 +1,16 @@
-// The sound library of the voice prompt player on SDL2: prompts decoded by PromptSound, played on
-// an AudioOutput that exists while the device is open.
+// The sound library of the voice prompt player, as the sound module supplies it: prompts decoded
+// by PromptSound (SDL2), played on the first output that opens. Where SDL_AUDIODRIVER is unset
+// that is a stream on the PulseAudio server (PulseAudio itself, or PipeWire's pulse server), then
+// one on PipeWire's own interface, then a device of SDL's drivers; set, it names the one way to
+// use, as SDL names its drivers ("pulseaudio", "pipewire", "alsa", "disk"...).
 #pragma once
 
-#include "AudioOutput.h"
 #include "SoundBackend.h"
+#include "SoundOutput.h"
 
-#include <optional>
+#include <memory>
 
-class SdlSoundBackend : public SoundBackend {
+class ModuleSoundBackend : public SoundBackend {
 public:
     // A prompt plays from its first 16 MiB: a minute and a half of CD sound, and a bound on what a
     // huge file costs. Its header must lie in the first 256 KiB, which check() reads.
@@ -22,10 +25,11 @@ public:
     void close() override;
     void play(std::span<const std::uint8_t> samples) override;
     void stop() override;
-    [[nodiscard]] std::size_t queuedBytes() const override;
-    [[nodiscard]] bool isLost() const override;
+    [[nodiscard]] std::size_t queuedBytes() override;
+    [[nodiscard]] bool isLost() override;
+    void rest() override;
     void leaveThread() override;
 
 private:
-    std::optional<AudioOutput> output_;
+    std::unique_ptr<SoundOutput> output_;
 };

@@ -1,0 +1,6 @@
+#include "PipeWireOutput.h"
+
+std::unique_ptr<SoundOutput> PipeWireOutput::open()
+{
+    return nullptr;
+}

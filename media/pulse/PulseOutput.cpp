@@ -1,0 +1,6 @@
+#include "PulseOutput.h"
+
+std::unique_ptr<SoundOutput> PulseOutput::open()
+{
+    return nullptr;
+}

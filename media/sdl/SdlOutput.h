@@ -1,0 +1,34 @@
+// Prompts on a device of SDL's own drivers (ALSA, Windows' audio interfaces, or the one that
+// SDL_AUDIODRIVER names, such as the disk driver of the tests).
+//
+// SDL 2's audio thread plays a period of silence every few milliseconds while a device is open,
+// paused or not: resting closes the device, and the next prompt opens it again.
+#pragma once
+
+#include "AudioOutput.h"
+#include "SoundOutput.h"
+
+#include <memory>
+#include <optional>
+
+class SdlOutput : public SoundOutput {
+public:
+    static_assert(AudioOutput::rate == rate && AudioOutput::channels == channels &&
+                  AudioOutput::frameBytes == frameBytes);
+
+    // An output on SDL's default device; nullptr when it does not open.
+    [[nodiscard]] static std::unique_ptr<SoundOutput> open();
+
+    void play(std::span<const std::uint8_t> samples) override;
+    void stop() override;
+    [[nodiscard]] std::size_t queuedBytes() override;
+    [[nodiscard]] bool isLost() override;
+    void rest() override;
+
+private:
+    SdlOutput() = default;
+
+    std::optional<AudioOutput> device_;
+    // A device that would not open again after a rest.
+    bool lost_ = false;
+};
