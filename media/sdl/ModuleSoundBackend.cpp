@@ -3,11 +3,7 @@
 #include "AudioOutput.h"
 #include "PromptSound.h"
 #include "SdlOutput.h"
-
-#ifdef QUORVIK_SERVER_OUTPUTS
-#include "PipeWireOutput.h"
-#include "PulseOutput.h"
-#endif
+#include "ServerOutputs.h"
 
 #include <SDL_thread.h>
 
@@ -17,27 +13,20 @@
 
 namespace {
 
+// The servers' own interfaces come before SDL's drivers: they keep what a prompt needs on the
+// server, and let a quiet stream rest without closing it.
 std::unique_ptr<SoundOutput> firstOutputThatOpens()
 {
     const char* chosen = std::getenv("SDL_AUDIODRIVER");
     const std::string_view driver = chosen == nullptr ? "" : chosen;
-#ifdef QUORVIK_SERVER_OUTPUTS
-    // The servers' own interfaces before SDL's drivers: they keep what a prompt needs on the
-    // server, and let a quiet stream rest without closing it.
-    if (driver.empty() || driver == "pulseaudio") {
-        if (std::unique_ptr<SoundOutput> output = PulseOutput::open()) {
-            return output;
+    for (const std::string_view server : ServerOutputs::drivers()) {
+        if (driver.empty() || driver == server) {
+            std::unique_ptr<SoundOutput> output = ServerOutputs::open(server);
+            if (output || !driver.empty()) {
+                return output;
+            }
         }
     }
-    if (driver.empty() || driver == "pipewire") {
-        if (std::unique_ptr<SoundOutput> output = PipeWireOutput::open()) {
-            return output;
-        }
-    }
-    if (driver == "pulseaudio" || driver == "pipewire") {
-        return nullptr;
-    }
-#endif
     return SdlOutput::open();
 }
 
