@@ -1,6 +1,286 @@
 #include "PipeWireOutput.h"
 
+#include <pipewire/pipewire.h>
+#include <spa/param/audio/format-utils.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+namespace {
+
+// Time for the server to answer and for the session manager to link the stream; a server that
+// takes longer is taken for none, and the sound thread tries again at the next prompt.
+constexpr int answerTimeoutMs = 1000;
+constexpr int linkTimeoutMs = 2000;
+// 5.3 ms a cycle: the stream adds at most that to the time between a stroke and its sound.
+constexpr const char* nodeLatency = "256/48000";
+
+void initialiseOnce()
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { pw_init(nullptr, nullptr); });
+}
+
+spa_audio_info_raw streamFormat()
+{
+    spa_audio_info_raw info{};
+    info.format = SPA_AUDIO_FORMAT_S16;
+    info.rate = SoundOutput::rate;
+    info.channels = SoundOutput::channels;
+    info.position[0] = SPA_AUDIO_CHANNEL_FL;
+    info.position[1] = SPA_AUDIO_CHANNEL_FR;
+    return info;
+}
+
+} // namespace
+
+struct PipeWireOutput::Listeners {
+    spa_hook core{};
+    spa_hook stream{};
+
+    static void onCoreDone(void* data, std::uint32_t id, int seq)
+    {
+        auto* output = static_cast<PipeWireOutput*>(data);
+        if (id == PW_ID_CORE) {
+            output->doneSeq_ = seq;
+            pw_thread_loop_signal(output->loop_, false);
+        }
+    }
+
+    // An error on the core itself, or EPIPE, is the connection lost; others concern one object.
+    static void onCoreError(void* data, std::uint32_t id, int /*seq*/, int res,
+                            const char* /*message*/)
+    {
+        auto* output = static_cast<PipeWireOutput*>(data);
+        if (id == PW_ID_CORE || res == -EPIPE) {
+            output->lost_ = true;
+            pw_thread_loop_signal(output->loop_, false);
+        }
+    }
+
+    static void onStreamStateChanged(void* data, pw_stream_state /*old*/, pw_stream_state state,
+                                     const char* /*error*/)
+    {
+        auto* output = static_cast<PipeWireOutput*>(data);
+        if (state == PW_STREAM_STATE_ERROR || state == PW_STREAM_STATE_UNCONNECTED) {
+            output->lost_ = true;
+        } else if (state == PW_STREAM_STATE_STREAMING) {
+            output->streaming_ = true;
+        }
+        pw_thread_loop_signal(output->loop_, false);
+    }
+
+    static void onProcess(void* data) { static_cast<PipeWireOutput*>(data)->fill(); }
+
+    static const pw_core_events& coreEvents()
+    {
+        static const pw_core_events events = [] {
+            pw_core_events made{};
+            made.version = PW_VERSION_CORE_EVENTS;
+            made.done = onCoreDone;
+            made.error = onCoreError;
+            return made;
+        }();
+        return events;
+    }
+
+    static const pw_stream_events& streamEvents()
+    {
+        static const pw_stream_events events = [] {
+            pw_stream_events made{};
+            made.version = PW_VERSION_STREAM_EVENTS;
+            made.state_changed = onStreamStateChanged;
+            made.process = onProcess;
+            return made;
+        }();
+        return events;
+    }
+};
+
 std::unique_ptr<SoundOutput> PipeWireOutput::open()
 {
-    return nullptr;
+    initialiseOnce();
+    std::unique_ptr<PipeWireOutput> output(new PipeWireOutput);
+    if (!output->connect()) {
+        return nullptr;
+    }
+    return output;
+}
+
+bool PipeWireOutput::connect()
+{
+    listeners_ = std::make_unique<Listeners>();
+    loop_ = pw_thread_loop_new("quorvik-prompts", nullptr);
+    if (loop_ == nullptr) {
+        return false;
+    }
+    context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
+    if (context_ == nullptr || pw_thread_loop_start(loop_) != 0) {
+        return false;
+    }
+    pw_thread_loop_lock(loop_);
+    const bool connected = connectStream();
+    pw_thread_loop_unlock(loop_);
+    return connected;
+}
+
+bool PipeWireOutput::connectStream()
+{
+    // Fails at once where no server listens on the session's socket.
+    core_ = pw_context_connect(context_, nullptr, 0);
+    if (core_ == nullptr) {
+        return false;
+    }
+    pw_core_add_listener(core_, &listeners_->core, &Listeners::coreEvents(), this);
+    syncSeq_ = pw_core_sync(core_, PW_ID_CORE, 0);
+    if (!waitFor([this] { return doneSeq_ == syncSeq_; }, answerTimeoutMs)) {
+        return false;
+    }
+
+    // The names and the role that users see in their mixers.
+    pw_properties* properties =
+        pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
+                          PW_KEY_MEDIA_ROLE, "Game", PW_KEY_APP_NAME, "Quorvik", PW_KEY_NODE_NAME,
+                          "Quorvik", PW_KEY_NODE_DESCRIPTION, "Voice prompts", PW_KEY_MEDIA_NAME,
+                          "Voice prompts", PW_KEY_NODE_LATENCY, nodeLatency, nullptr);
+    stream_ = pw_stream_new(core_, "Voice prompts", properties);
+    if (stream_ == nullptr) {
+        return false;
+    }
+    pw_stream_add_listener(stream_, &listeners_->stream, &Listeners::streamEvents(), this);
+
+    std::array<std::uint8_t, 1024> podBuffer{};
+    spa_pod_builder builder{};
+    spa_pod_builder_init(&builder, podBuffer.data(), podBuffer.size());
+    spa_audio_info_raw format = streamFormat();
+    std::array<const spa_pod*, 1> params{
+        spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
+    const auto flags = static_cast<pw_stream_flags>(
+        PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
+    if (pw_stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params.data(),
+                          params.size()) != 0) {
+        return false;
+    }
+    // A server without a session manager answers but never links the stream: prompts would be
+    // silent there, while another output may sound.
+    return waitFor([this] { return streaming_; }, linkTimeoutMs);
+}
+
+template <typename Done>
+bool PipeWireOutput::waitFor(Done done, int timeoutMs)
+{
+    timespec deadline{};
+    pw_thread_loop_get_time(loop_, &deadline, static_cast<std::int64_t>(timeoutMs) * SPA_NSEC_PER_MSEC);
+    while (!done() && !lost_) {
+        if (pw_thread_loop_timed_wait_full(loop_, &deadline) != 0) {
+            break;
+        }
+    }
+    return done() && !lost_;
+}
+
+PipeWireOutput::~PipeWireOutput()
+{
+    if (loop_ != nullptr) {
+        // With the loop's thread ended, nothing calls back any more.
+        pw_thread_loop_stop(loop_);
+    }
+    if (stream_ != nullptr) {
+        pw_stream_destroy(stream_);
+    }
+    if (core_ != nullptr) {
+        pw_core_disconnect(core_);
+    }
+    if (context_ != nullptr) {
+        pw_context_destroy(context_);
+    }
+    if (loop_ != nullptr) {
+        pw_thread_loop_destroy(loop_);
+    }
+}
+
+void PipeWireOutput::play(std::span<const std::uint8_t> samples)
+{
+    std::vector<std::uint8_t> next(samples.begin(), samples.end());
+    {
+        const std::scoped_lock lock(promptMutex_);
+        std::swap(prompt_, next);
+        played_ = 0;
+    }
+    setActive(true);
+    // The prompt cut off is freed here, outside the lock.
+}
+
+void PipeWireOutput::stop()
+{
+    std::vector<std::uint8_t> cut;
+    const std::scoped_lock lock(promptMutex_);
+    std::swap(prompt_, cut);
+    played_ = 0;
+}
+
+std::size_t PipeWireOutput::queuedBytes()
+{
+    const std::scoped_lock lock(promptMutex_);
+    return prompt_.size() - played_;
+}
+
+bool PipeWireOutput::isLost()
+{
+    return lost_;
+}
+
+void PipeWireOutput::rest()
+{
+    stop();
+    setActive(false);
+}
+
+void PipeWireOutput::setActive(bool active)
+{
+    if (active == active_) {
+        return;
+    }
+    pw_thread_loop_lock(loop_);
+    pw_stream_set_active(stream_, active);
+    pw_thread_loop_unlock(loop_);
+    active_ = active;
+}
+
+void PipeWireOutput::fill()
+{
+    pw_buffer* buffer = pw_stream_dequeue_buffer(stream_);
+    if (buffer == nullptr) {
+        return;
+    }
+    spa_data& data = buffer->buffer->datas[0];
+    if (data.data == nullptr) {
+        pw_stream_queue_buffer(stream_, buffer);
+        return;
+    }
+    std::size_t frames = data.maxsize / frameBytes;
+    // The graph's quantum, so that no more is written ahead than the cycle takes.
+    if (buffer->requested != 0) {
+        frames = std::min<std::size_t>(frames, buffer->requested);
+    }
+    const std::size_t bytes = frames * frameBytes;
+    auto* target = static_cast<std::uint8_t*>(data.data);
+    std::size_t copied = 0;
+    {
+        const std::scoped_lock lock(promptMutex_);
+        copied = std::min(bytes, prompt_.size() - played_);
+        if (copied != 0) {
+            std::memcpy(target, prompt_.data() + played_, copied);
+            played_ += copied;
+        }
+    }
+    std::memset(target + copied, 0, bytes - copied);
+    data.chunk->offset = 0;
+    data.chunk->stride = frameBytes;
+    data.chunk->size = static_cast<std::uint32_t>(bytes);
+    pw_stream_queue_buffer(stream_, buffer);
 }
