@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -142,11 +141,16 @@ bool PipeWireOutput::connectStream()
     }
 
     // The names and the role that users see in their mixers.
-    pw_properties* properties =
-        pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
-                          PW_KEY_MEDIA_ROLE, "Game", PW_KEY_APP_NAME, "Quorvik", PW_KEY_NODE_NAME,
-                          "Quorvik", PW_KEY_NODE_DESCRIPTION, "Voice prompts", PW_KEY_MEDIA_NAME,
-                          "Voice prompts", PW_KEY_NODE_LATENCY, nodeLatency, nullptr);
+    const std::array<spa_dict_item, 8> items{{{PW_KEY_MEDIA_TYPE, "Audio"},
+                                              {PW_KEY_MEDIA_CATEGORY, "Playback"},
+                                              {PW_KEY_MEDIA_ROLE, "Game"},
+                                              {PW_KEY_APP_NAME, "Quorvik"},
+                                              {PW_KEY_NODE_NAME, "Quorvik"},
+                                              {PW_KEY_NODE_DESCRIPTION, "Voice prompts"},
+                                              {PW_KEY_MEDIA_NAME, "Voice prompts"},
+                                              {PW_KEY_NODE_LATENCY, nodeLatency}}};
+    const spa_dict dictionary{0, static_cast<std::uint32_t>(items.size()), items.data()};
+    pw_properties* properties = pw_properties_new_dict(&dictionary);
     stream_ = pw_stream_new(core_, "Voice prompts", properties);
     if (stream_ == nullptr) {
         return false;
@@ -170,11 +174,11 @@ bool PipeWireOutput::connectStream()
     return waitFor([this] { return streaming_; }, linkTimeoutMs);
 }
 
-template <typename Done>
-bool PipeWireOutput::waitFor(Done done, int timeoutMs)
+template <typename Done> bool PipeWireOutput::waitFor(Done done, int timeoutMs)
 {
     timespec deadline{};
-    pw_thread_loop_get_time(loop_, &deadline, static_cast<std::int64_t>(timeoutMs) * SPA_NSEC_PER_MSEC);
+    pw_thread_loop_get_time(loop_, &deadline,
+                            static_cast<std::int64_t>(timeoutMs) * SPA_NSEC_PER_MSEC);
     while (!done() && !lost_) {
         if (pw_thread_loop_timed_wait_full(loop_, &deadline) != 0) {
             break;
@@ -257,30 +261,29 @@ void PipeWireOutput::fill()
     if (buffer == nullptr) {
         return;
     }
-    spa_data& data = buffer->buffer->datas[0];
-    if (data.data == nullptr) {
+    const std::span planes(buffer->buffer->datas, buffer->buffer->n_datas);
+    if (planes.empty() || planes.front().data == nullptr) {
         pw_stream_queue_buffer(stream_, buffer);
         return;
     }
+    spa_data& data = planes.front();
     std::size_t frames = data.maxsize / frameBytes;
     // The graph's quantum, so that no more is written ahead than the cycle takes.
     if (buffer->requested != 0) {
         frames = std::min<std::size_t>(frames, buffer->requested);
     }
-    const std::size_t bytes = frames * frameBytes;
-    auto* target = static_cast<std::uint8_t*>(data.data);
+    const std::span target(static_cast<std::uint8_t*>(data.data), frames * frameBytes);
     std::size_t copied = 0;
     {
         const std::scoped_lock lock(promptMutex_);
-        copied = std::min(bytes, prompt_.size() - played_);
-        if (copied != 0) {
-            std::memcpy(target, prompt_.data() + played_, copied);
-            played_ += copied;
-        }
+        const std::span rest = std::span(prompt_).subspan(played_);
+        copied = std::min(target.size(), rest.size());
+        std::copy_n(rest.begin(), copied, target.begin());
+        played_ += copied;
     }
-    std::memset(target + copied, 0, bytes - copied);
+    std::fill(target.begin() + static_cast<std::ptrdiff_t>(copied), target.end(), 0);
     data.chunk->offset = 0;
     data.chunk->stride = frameBytes;
-    data.chunk->size = static_cast<std::uint32_t>(bytes);
+    data.chunk->size = static_cast<std::uint32_t>(target.size());
     pw_stream_queue_buffer(stream_, buffer);
 }

@@ -48,8 +48,7 @@ private:
     [[nodiscard]] bool connect();
     [[nodiscard]] bool connectStream();
     // Waits, with the loop locked, until `done` holds or the time is up; whether it holds.
-    template <typename Done>
-    [[nodiscard]] bool waitFor(Done done, int timeoutMs);
+    template <typename Done> [[nodiscard]] bool waitFor(Done done, int timeoutMs);
     void setActive(bool active);
     // The next cycle's samples, on libpipewire's thread.
     void fill();
