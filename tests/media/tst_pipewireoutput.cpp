@@ -1,7 +1,7 @@
 // The PipeWire output on its own, on a PipeWire server that the test starts as an ordinary user
 // (pipewire and wireplumber, a null sink whose monitor is recorded): what it plays is heard and
-// drains, stop() cuts it off, a resting output holds no running stream and wakes at play(), a
-// server that goes away is reported, and with no server there is no output. The player's use of
+// drains, stop() cuts it off, a resting output holds no running stream and wakes at play(), and a
+// server that goes away is reported, with no output until it is back. The player's use of
 // it on the servers is tst_soundservers'; this one also runs in the checked builds, for leaks.
 
 #include "PipeWireOutput.h"
@@ -57,7 +57,6 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void noServerNoOutput();
     void promptIsHeardAndDrains();
     void stopCutsThePromptOff();
     void restingOutputRunsNoStreamUntilPlay();
@@ -67,19 +66,12 @@ private Q_SLOTS:
 void TestPipeWireOutput::init()
 {
     server_.emplace(SoundServer::Kind::PipeWire);
-    if (QByteArray(QTest::currentTestFunction()) != "noServerNoOutput") {
-        QVERIFY2(server_->start(), qPrintable(server_->error()));
-    }
+    QVERIFY2(server_->start(), qPrintable(server_->error()));
 }
 
 void TestPipeWireOutput::cleanup()
 {
     server_.reset();
-}
-
-void TestPipeWireOutput::noServerNoOutput()
-{
-    QVERIFY(PipeWireOutput::open() == nullptr);
 }
 
 void TestPipeWireOutput::promptIsHeardAndDrains()
@@ -138,7 +130,8 @@ void TestPipeWireOutput::serverThatGoesAwayLosesTheOutput()
     QVERIFY(output != nullptr);
     server_->stop();
     QTRY_VERIFY_WITH_TIMEOUT(output->isLost(), serverTimeoutMs);
-    // Playing on a lost output is harmless, and a new one opens once the server is back.
+    // Playing on a lost output is harmless; with no server there is no new output, and there is
+    // one again once the server is back.
     output->play(bytesOf(tone(800.0, 0.1)));
     QVERIFY(PipeWireOutput::open() == nullptr);
     QVERIFY2(server_->start(), qPrintable(server_->error()));
