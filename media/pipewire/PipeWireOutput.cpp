@@ -140,7 +140,8 @@ bool PipeWireOutput::connectStream()
         return false;
     }
 
-    // The names and the role that users see in their mixers.
+    // The names and the role that users see in their mixers, as SDL's devices gave them, so that
+    // what a session manager or a mixer keeps for the program still applies.
     const std::array<spa_dict_item, 8> items{{{PW_KEY_MEDIA_TYPE, "Audio"},
                                               {PW_KEY_MEDIA_CATEGORY, "Playback"},
                                               {PW_KEY_MEDIA_ROLE, "Game"},
