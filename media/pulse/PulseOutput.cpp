@@ -140,8 +140,8 @@ bool PulseOutput::connect()
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Quorvik");
     pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "io.github.quorvik.Quorvik");
-    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Quorvik",
-                                            properties);
+    context_ =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Quorvik", properties);
     pa_proplist_free(properties);
     if (context_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) {
         return false;
@@ -199,8 +199,8 @@ bool PulseOutput::connectStream()
 {
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Voice prompts");
-    stream_ = pa_stream_new_with_proplist(context_, "Voice prompts", &sampleSpec, nullptr,
-                                          properties);
+    stream_ =
+        pa_stream_new_with_proplist(context_, "Voice prompts", &sampleSpec, nullptr, properties);
     pa_proplist_free(properties);
     if (stream_ == nullptr) {
         return false;
@@ -298,8 +298,8 @@ std::size_t PulseOutput::queuedBytes()
     }
     // What the sink has taken from the stream's buffer has been played, or is about to be.
     const std::int64_t onServer = timing->write_index - timing->read_index;
-    lastQueued_ = static_cast<std::size_t>(std::max<std::int64_t>(onServer, 0)) + samples_.size() -
-                  written_;
+    lastQueued_ =
+        static_cast<std::size_t>(std::max<std::int64_t>(onServer, 0)) + samples_.size() - written_;
     return lastQueued_;
 }
 
