@@ -7,7 +7,8 @@
 // the buffer up from the output's copy as the sink asks for more. play() drops what the server
 // still holds, writes the new prompt from its start and uncorks the stream; rest() corks it, so
 // that the sink may suspend and nothing wakes until the next play(). A prompt never starts late:
-// it plays from its first frame written, and the sink is asked for no more latency than one small
+// it plays from its first frame written, the stream stops at its last frame, so that the server
+// never runs ahead of the next prompt, and the sink is asked for no more latency than one small
 // request, which is also the period that PipeWire's pulse server runs the stream at.
 //
 // Every call takes the loop's lock, under which the loop thread runs its callbacks, and waits on
