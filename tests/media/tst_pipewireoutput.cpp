@@ -86,7 +86,7 @@ void TestPipeWireOutput::promptIsHeardAndDrains()
     QTRY_COMPARE_WITH_TIMEOUT(output->queuedBytes(), std::size_t{0}, drainTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!heardSince(*server_, from).isEmpty(), drainTimeoutMs);
     const PlayedSound::Tone heard = heardSince(*server_, from).first();
-    QVERIFY2(qAbs(heard.left.hz - 600.0) < 10.0, qPrintable(QString::number(heard.left.hz)));
+    QVERIFY2(heard.isAt(600.0), qPrintable(QString::number(heard.left.hz)));
     QVERIFY2(heard.seconds() > 0.25, qPrintable(QString::number(heard.seconds())));
     QVERIFY(!output->isLost());
 }

@@ -76,13 +76,12 @@ std::vector<std::uint8_t> samplesOf(double hz, double seconds, double silentSeco
     return samples;
 }
 
-// The tones heard at `hz` (within 3 %) that began after `fromNs`.
+// The tones heard at `hz` that began after `fromNs`.
 QList<PlayedSound::Tone> heardAt(const SoundServer& server, double hz, qint64 fromNs)
 {
     QList<PlayedSound::Tone> heard;
     for (const PlayedSound::Tone& tone : server.recorded().tones()) {
-        if (server.timeOf(tone.firstFrame) > fromNs - lateNs / 10 &&
-            qAbs(tone.left.hz - hz) < hz * 0.03) {
+        if (server.timeOf(tone.firstFrame) > fromNs - lateNs / 10 && tone.isAt(hz)) {
             heard.append(tone);
         }
     }

@@ -25,13 +25,9 @@ constexpr int strokeIntervalMs = 600;
 // Far above what the program takes, far below a stroke's interval.
 constexpr qint64 lateNs = 150'000'000;
 // A prompt is heard from its stroke on, at its pitch, and not cut off. How much of it goes silent
-// on the way is the servers' and the machine's matter as much as the program's: here the servers
-// get no real-time scheduling, and the machine is shared, so device periods may go silent inside a
-// prompt and stretch it, which also lowers its measured pitch. bench/ counts those; here a prompt
-// must be heard at no more than its pitch, and at no less than 70 % of it.
+// on the way is the servers' and the machine's matter as much as the program's: device periods
+// that go silent inside a prompt are counted by bench/, not failed here.
 constexpr double shortestHeard = 0.2;
-constexpr double lowestPitch = 0.7;
-constexpr double highestPitch = 1.03;
 
 ToneFile digitTone(int digit)
 {
@@ -62,7 +58,7 @@ void verifyHeard(const SoundServer& server, int digit, qint64 strokeNs, qint64 u
     QVERIFY2(seconds > shortestHeard,
              qPrintable(QStringLiteral("digit %1 heard for %2 s").arg(digit).arg(seconds)));
     const double hz = heard.first().left.hz;
-    QVERIFY2(hz > prompt.leftHz * lowestPitch && hz < prompt.leftHz * highestPitch,
+    QVERIFY2(heard.first().isAt(prompt.leftHz),
              qPrintable(QStringLiteral("digit %1 heard at %2 Hz").arg(digit).arg(hz)));
 }
 } // namespace

@@ -22,6 +22,11 @@ double PlayedSound::Tone::seconds() const
     return static_cast<double>(frames) / AudioOutput::rate;
 }
 
+bool PlayedSound::Tone::isAt(double hz) const
+{
+    return left.hz > hz * 0.7 && left.hz < hz * 1.03;
+}
+
 PlayedSound PlayedSound::fromFile(const QString& path)
 {
     QFile file(path);

@@ -24,6 +24,10 @@ public:
         Channel right;
 
         [[nodiscard]] double seconds() const;
+        // Whether its left channel is a tone of `hz`. On a sound server without real-time
+        // scheduling, a busy machine lets device periods go silent inside a tone: they stretch
+        // it and lower its measured pitch, down to 70 % here, but never raise it.
+        [[nodiscard]] bool isAt(double hz) const;
     };
 
     // An unreadable file reads as nothing played.
