@@ -3,6 +3,10 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+
 namespace fonts {
 
 namespace {
@@ -19,6 +23,23 @@ const QString& captionFamily()
     return family;
 }
 
+// `wanted` without the families this system lacks, and the caption face after them. A family
+// that is not installed costs every font that names it fontconfig's search for its fallbacks,
+// though a later family of the list is found. Where none is installed, all are kept: the system
+// may know them by other names.
+QStringList installedOf(std::initializer_list<QString> wanted)
+{
+    static const QStringList installed = QFontDatabase::families();
+    QStringList families;
+    std::ranges::copy_if(wanted, std::back_inserter(families),
+                         [](const QString& family) { return installed.contains(family); });
+    if (families.isEmpty()) {
+        families = wanted;
+    }
+    families.append(captionFamily());
+    return families;
+}
+
 QFont fontOf(const QStringList& families, int pixelSize, QFont::Weight weight)
 {
     QFont font;
@@ -31,15 +52,16 @@ QFont fontOf(const QStringList& families, int pixelSize, QFont::Weight weight)
 
 QFont sans(int pixelSize, QFont::Weight weight)
 {
-    return fontOf(
-        {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), captionFamily()},
-        pixelSize, weight);
+    static const QStringList families =
+        installedOf({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    return fontOf(families, pixelSize, weight);
 }
 
 QFont arial(int pixelSize)
 {
-    return fontOf({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), captionFamily()},
-                  pixelSize, QFont::Normal);
+    static const QStringList families =
+        installedOf({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    return fontOf(families, pixelSize, QFont::Normal);
 }
 
 } // namespace fonts
