@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DeferredVoicePrompt.h"
+#include "FontConfigurationPreload.h"
 #include "Pictures.h"
 #include "PlatformWindow.h"
 #include "TForm_Master.h"
@@ -12,7 +13,9 @@ int main(int argc, char* argv[])
 {
     // The program takes no arguments: only its own name reaches the toolkit.
     int toolkitArgc = argc > 0 ? 1 : 0;
+    FontConfigurationPreload fontConfiguration;
     QApplication app(toolkitArgc, argv);
+    fontConfiguration.wait();
     QApplication::setApplicationName(QStringLiteral("Quorvik"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.quorvik.Quorvik"));
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -1,0 +1,7 @@
+#include "FontConfigurationPreload.h"
+
+FontConfigurationPreload::FontConfigurationPreload() = default;
+
+FontConfigurationPreload::~FontConfigurationPreload() = default;
+
+void FontConfigurationPreload::wait() {}
