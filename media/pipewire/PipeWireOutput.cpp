@@ -117,7 +117,11 @@ bool PipeWireOutput::connect()
     if (loop_ == nullptr) {
         return false;
     }
-    context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
+    // The configuration of PipeWire's audio clients, which loads its real-time module: where the
+    // system grants it (rtkit on a desktop), the stream's data thread runs in real time, as the
+    // server's does, so that a busy machine does not make it miss the graph's cycles.
+    context_ = pw_context_new(pw_thread_loop_get_loop(loop_),
+                              pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr), 0);
     if (context_ == nullptr || pw_thread_loop_start(loop_) != 0) {
         return false;
     }
