@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -96,6 +98,32 @@ Use useOf(qint64 pid, bool mainThread = true)
         }
     }
     return use;
+}
+
+// How many threads of a process run in real time (SCHED_FIFO or SCHED_RR), and how many it has.
+struct RealTime {
+    int threads = 0;
+    int realTime = 0;
+};
+
+RealTime realTimeOf(qint64 pid)
+{
+    RealTime counted;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile sched(tasks + u'/' + task + QStringLiteral("/sched"));
+        if (!sched.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        ++counted.threads;
+        for (const QByteArray& line : sched.readAll().split('\n')) {
+            if (line.startsWith("policy")) {
+                const int policy = line.split(':').value(1).trimmed().toInt();
+                counted.realTime += policy == SCHED_FIFO || policy == SCHED_RR ? 1 : 0;
+            }
+        }
+    }
+    return counted;
 }
 
 Use useOf(const QList<qint64>& pids)
@@ -202,6 +230,23 @@ public:
             QStringLiteral("median < 20 ms, max < 30 ms"), p50 < 20.0 && max < 30.0);
         row(title + QStringLiteral(", prompts not heard whole, of 30"), QString::number(dropouts),
             QStringLiteral("0"), dropouts == 0);
+        // As on a desktop, where rtkit grants it, the servers' and the program's audio threads
+        // should be the ones running in real time (tests/support/as-test-user --realtime).
+        RealTime serverThreads;
+        for (const qint64 pid : server.processIds()) {
+            const RealTime counted = realTimeOf(pid);
+            serverThreads.threads += counted.threads;
+            serverThreads.realTime += counted.realTime;
+        }
+        const RealTime programThreads = realTimeOf(QCoreApplication::applicationPid());
+        row(title + QStringLiteral(", threads in real time"),
+            QStringLiteral("server %1 of %2, program %3 of %4")
+                .arg(serverThreads.realTime)
+                .arg(serverThreads.threads)
+                .arg(programThreads.realTime)
+                .arg(programThreads.threads),
+            QStringLiteral("the server's and the program's audio threads"),
+            serverThreads.realTime > 0 && programThreads.realTime > 0);
         row(title + QStringLiteral(", key-down pause"),
             QStringLiteral("first stroke %1 ms, later ones max %2 ms")
                 .arg(fixed(firstPause, 2), fixed(maxPause, 2)),
