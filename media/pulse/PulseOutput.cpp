@@ -51,29 +51,28 @@ void letRun(pa_operation* operation)
     }
 }
 
-struct Deadline {
+// Something the caller waits for on the loop: a deadline passed, an answer come.
+struct Event {
     pa_threaded_mainloop* loop = nullptr;
-    bool passed = false;
+    bool happened = false;
 };
+
+void markHappened(void* event)
+{
+    auto* happened = static_cast<Event*>(event);
+    happened->happened = true;
+    pa_threaded_mainloop_signal(happened->loop, 0);
+}
 
 void onDeadline(pa_mainloop_api* /*api*/, pa_time_event* /*event*/, const timeval* /*time*/,
                 void* deadline)
 {
-    auto* passed = static_cast<Deadline*>(deadline);
-    passed->passed = true;
-    pa_threaded_mainloop_signal(passed->loop, 0);
+    markHappened(deadline);
 }
-
-struct Answer {
-    pa_threaded_mainloop* loop = nullptr;
-    bool came = false;
-};
 
 void onAnswer(pa_stream* /*stream*/, int /*success*/, void* answer)
 {
-    auto* came = static_cast<Answer*>(answer);
-    came->came = true;
-    pa_threaded_mainloop_signal(came->loop, 0);
+    markHappened(answer);
 }
 
 struct ServerName {
@@ -227,9 +226,9 @@ bool PulseOutput::connectStream()
 
 bool PulseOutput::waitUntil(const std::function<bool()>& done, std::uint64_t deadline)
 {
-    Deadline passed{loop_};
+    Event passed{loop_};
     pa_time_event* timer = pa_context_rttime_new(context_, deadline, &onDeadline, &passed);
-    while (!done() && !passed.passed) {
+    while (!done() && !passed.happened) {
         pa_threaded_mainloop_wait(loop_);
     }
     if (timer != nullptr) {
@@ -281,12 +280,12 @@ std::size_t PulseOutput::queuedBytes()
     if (!isReady()) {
         return 0;
     }
-    Answer answer{loop_};
+    Event answer{loop_};
     pa_operation* update = pa_stream_update_timing_info(stream_, &onAnswer, &answer);
     if (update == nullptr) {
         return lastQueued_;
     }
-    const bool answered = waitUntil([&answer] { return answer.came; }, fromNow(timingTime));
+    const bool answered = waitUntil([&answer] { return answer.happened; }, fromNow(timingTime));
     if (!answered) {
         pa_operation_cancel(update);
     }
