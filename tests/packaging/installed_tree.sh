@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # check_installed_tree ROOT PREFIX
 # Fails unless ROOT holds exactly the files that installing Quorvik under PREFIX puts there: the
-# program with its sound module and its nine prompts beside it, a relative link to it in bin/, the
+# program with its sound modules and its nine prompts beside it, a relative link to it in bin/, the
 # desktop entry, the metainfo, the three icons and the licence as a machine-readable copyright
 # file. Needs QUORVIK_APP_ID, QUORVIK_PROGRAM_DIR, QUORVIK_BINDIR, QUORVIK_DATADIR and
 # QUORVIK_LICENSE.
@@ -19,6 +19,7 @@ check_installed_tree() {
   local id=$QUORVIK_APP_ID
 
   local expected=("$link" "$program_dir/quorvik" "$program_dir/quorvik_sound.so"
+                  "$program_dir/quorvik_sound_pulse.so" "$program_dir/quorvik_sound_pipewire.so"
                   "$share/applications/$id.desktop" "$share/metainfo/$id.metainfo.xml"
                   "$share/doc/quorvik/copyright")
   for digit in 1 2 3 4 5 6 7 8 9; do
