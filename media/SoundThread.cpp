@@ -106,7 +106,7 @@ void SoundThread::serve(const Request& request)
         playing_ = false;
         return;
     }
-    const Decoded& sound = decoded(request);
+    const SoundBackend::Sound sound = backend_->decode(request.file);
     if (!sound.error.empty()) {
         {
             const std::scoped_lock lock(mutex_);
@@ -149,19 +149,7 @@ void SoundThread::watch()
     } else if (!playing_ && !resting_ && now - lastActive_ >= quietTime) {
         backend_->rest();
         resting_ = true;
-        sounds_ = {};
     }
-}
-
-const SoundThread::Decoded& SoundThread::decoded(const Request& request)
-{
-    std::optional<Decoded>& slot = sounds_.at(static_cast<std::size_t>(request.digit - 1));
-    if (!slot || slot->stamp != request.stamp || slot->file != request.file) {
-        SoundBackend::Sound sound = backend_->decode(request.file);
-        slot =
-            Decoded{request.file, request.stamp, std::move(sound.samples), std::move(sound.error)};
-    }
-    return *slot;
 }
 
 bool SoundThread::ensureOpen()
@@ -181,5 +169,4 @@ void SoundThread::close()
     open_ = false;
     resting_ = false;
     playing_ = false;
-    sounds_ = {};
 }

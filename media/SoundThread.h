@@ -3,18 +3,17 @@
 // starts, opens the output device at once, so that the first prompt sounds as fast as the later
 // ones, and then serves the requests of the GUI thread:
 //
-//   play(digit, file)  decodes the file (or takes the sound decoded for it before, while the file
-//                      is the same), opens the output if it is closed, and plays the sound from
-//                      its start, cutting off the one before;
+//   play(digit, file)  decodes the file, opens the output if it is closed, and plays the sound
+//                      from its start, cutting off the one before; the output keeps its own copy,
+//                      so that no decoded sound is held beyond the prompt that plays it;
 //   stop()             cuts off what is sounding.
 //
 // Only the latest request counts: one that comes before the thread took the one before replaces
 // it. While a prompt sounds, the thread looks at the output ten times a second; an output that
 // was lost, or whose sound stops draining (a sound server that went away), is closed and opened
 // afresh at the next prompt. When prompts have been quiet for quietTime, the output rests (its
-// stream paused on the server, or SDL's device closed) and the decoded sounds are dropped, so that
-// the program and the sound server sleep; the thread then waits without waking until the next
-// request.
+// stream paused on the server, or SDL's device closed), so that the program and the sound server
+// sleep; the thread then waits without waking until the next request.
 //
 // A file that the GUI thread found playable may still fail to decode here (it changed in
 // between): failureOf() tells the GUI thread at the next stroke of that digit, while the file has
@@ -33,7 +32,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 class SoundThread {
 public:
@@ -66,13 +64,6 @@ private:
         std::string file;
         PromptFile::Stamp stamp;
     };
-    // What the thread knows of one digit's file.
-    struct Decoded {
-        std::string file;
-        PromptFile::Stamp stamp;
-        std::vector<std::uint8_t> samples;
-        std::string error;
-    };
     struct Failure {
         PromptFile::Stamp stamp;
         std::string error;
@@ -87,7 +78,6 @@ private:
     // Looks at the output while it plays; closes it when it failed, and lets it rest when it has
     // been quiet long enough.
     void watch();
-    [[nodiscard]] const Decoded& decoded(const Request& request);
     [[nodiscard]] bool ensureOpen();
     void close();
     void post(Request request);
@@ -102,7 +92,6 @@ private:
     std::array<std::optional<Failure>, 9> failures_;
 
     // The thread's own, never touched by the GUI thread.
-    std::array<std::optional<Decoded>, 9> sounds_;
     bool open_ = false;
     bool resting_ = false;
     bool playing_ = false;
