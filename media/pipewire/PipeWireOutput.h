@@ -8,13 +8,13 @@
 // that the graph stops pulling from it and the sink may suspend; play() activates it again.
 #pragma once
 
+#include "PriorityInheritingMutex.h"
 #include "SoundOutput.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <vector>
 
@@ -72,8 +72,8 @@ private:
     // The sound thread's own.
     bool active_ = true;
 
-    // Shared by the sound thread and the process callback.
-    std::mutex promptMutex_;
+    // Shared by the sound thread and the process callback, which holds the lock for one copy.
+    PriorityInheritingMutex promptMutex_;
     std::vector<std::uint8_t> prompt_;
     std::size_t played_ = 0;
 };
