@@ -1,8 +1,9 @@
 // Voice prompts on the sound servers that desktops run, timed at the sink. Each server is started
 // here (tests/support's SoundServer: PulseAudio; PipeWire natively; PipeWire through its pulse
-// server) with a null sink whose monitor is recorded; the real voice prompt player plays 0.3 s tone
-// prompts into it. Run it as an ordinary user in a session of its own
-// (tests/support/as-test-user), as bench/run does.
+// server) with a null sink whose monitor two recorders record; the real voice prompt player plays
+// 0.3 s tone prompts into it. A prompt reached the sink whole when either recording holds it
+// whole: on a busy machine each recorder misses a period now and then that the other has. Run it as
+// an ordinary user in a session of its own (tests/support/as-test-user), as bench/run does.
 //
 //   quorvik_bench_soundservers [busy]
 //       For each server: the key-down pause of the first stroke after start-up; 30 prompts 0.6 s
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -45,6 +47,8 @@ constexpr int strokeIntervalMs = 600;
 constexpr double promptSeconds = 0.3;
 constexpr int quietWaitMs = 15'000;
 constexpr int quietSpanMs = 10'000;
+// Two recorders of the sink, each a client of the server of its own.
+constexpr int recorders = 2;
 
 ToneFile toneOf(int digit)
 {
@@ -165,7 +169,7 @@ public:
 
     int server(SoundServer::Kind kind, const QString& name, const QString& load)
     {
-        SoundServer server(kind);
+        SoundServer server(kind, recorders);
         if (!server.start()) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(server.error()));
             row(QStringLiteral("7. ") + name, QStringLiteral("server did not start"), {}, false);
@@ -186,41 +190,56 @@ public:
             (i == 0 ? firstPause : maxPause) = std::max(i == 0 ? firstPause : maxPause, pause);
             QTest::qWait(strokeIntervalMs);
         }
-        const QList<PlayedSound::Tone> tones = server.recorded().tones();
+        std::vector<QList<PlayedSound::Tone>> recordings;
+        recordings.reserve(static_cast<std::size_t>(server.recorders()));
+        for (int recording = 0; recording < server.recorders(); ++recording) {
+            recordings.push_back(server.recorded(recording).tones());
+        }
         std::vector<double> delays;
         int dropouts = 0;
-        // The sound that began between a stroke and the next is that stroke's prompt; heard whole,
-        // it is one tone of the prompt's length and pitch.
         struck.push_back(server.now());
         for (int i = 0; i < prompts; ++i) {
             const auto stroke = static_cast<std::size_t>(i);
-            QList<PlayedSound::Tone> heard;
-            for (const PlayedSound::Tone& tone : tones) {
-                const qint64 at = server.timeOf(tone.firstFrame);
-                if (at > struck.at(stroke) - 1'000'000 && at < struck.at(stroke + 1)) {
-                    heard.append(tone);
-                }
-            }
-            if (heard.isEmpty()) {
-                std::fprintf(stderr, "%s: prompt %d not heard\n", qPrintable(name), i + 1);
-                ++dropouts;
-                continue;
-            }
-            const PlayedSound::Tone& tone = heard.first();
             const double hz = toneOf(digits.at(stroke)).leftHz;
-            const bool whole = heard.size() == 1 && qAbs(tone.seconds() - promptSeconds) < 0.002 &&
-                               qAbs(tone.left.hz - hz) < hz / 200;
-            dropouts += whole ? 0 : 1;
-            const double delay =
-                static_cast<double>(server.timeOf(tone.firstFrame) - struck.at(stroke)) / 1e6;
-            if (i > 0) {
-                delays.push_back(delay);
+            // The sound that began between a stroke and the next is that stroke's prompt; heard
+            // whole, it is one tone of the prompt's length and pitch. A recorder may miss what
+            // the sink played, never add to it: the prompt reached the sink whole when any
+            // recording holds it whole.
+            bool whole = false;
+            std::optional<double> delay;
+            for (int recording = 0; recording < server.recorders(); ++recording) {
+                QList<PlayedSound::Tone> heard;
+                for (const PlayedSound::Tone& tone :
+                     recordings.at(static_cast<std::size_t>(recording))) {
+                    const qint64 at = server.timeOf(tone.firstFrame, recording);
+                    if (at > struck.at(stroke) - 1'000'000 && at < struck.at(stroke + 1)) {
+                        heard.append(tone);
+                    }
+                }
+                if (heard.isEmpty()) {
+                    std::fprintf(stderr, "%s: prompt %d not heard by recorder %d\n",
+                                 qPrintable(name), i + 1, recording + 1);
+                    continue;
+                }
+                const PlayedSound::Tone& tone = heard.first();
+                whole =
+                    whole || (heard.size() == 1 && qAbs(tone.seconds() - promptSeconds) < 0.002 &&
+                              qAbs(tone.left.hz - hz) < hz / 200);
+                const double after = static_cast<double>(server.timeOf(tone.firstFrame, recording) -
+                                                         struck.at(stroke)) /
+                                     1e6;
+                // The first recorder's delay, as long as it heard the prompt.
+                delay = delay.value_or(after);
+                std::fprintf(stderr,
+                             "%s: prompt %d heard by recorder %d %.1f ms after its stroke, %.4f s "
+                             "at %.1f Hz in %lld pieces\n",
+                             qPrintable(name), i + 1, recording + 1, after, tone.seconds(),
+                             tone.left.hz, static_cast<long long>(heard.size()));
             }
-            std::fprintf(stderr,
-                         "%s: prompt %d heard %.1f ms after its stroke, %.4f s at %.1f Hz in %lld "
-                         "pieces\n",
-                         qPrintable(name), i + 1, delay, tone.seconds(), tone.left.hz,
-                         static_cast<long long>(heard.size()));
+            dropouts += whole ? 0 : 1;
+            if (i > 0 && delay) {
+                delays.push_back(*delay);
+            }
         }
         const QString title = QStringLiteral("7. Prompts on ") + name + load;
         const double p50 = median(delays);

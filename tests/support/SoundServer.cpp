@@ -27,9 +27,10 @@ constexpr std::string_view pipeWireSink = R"(context.objects = [
 )";
 } // namespace
 
-SoundServer::SoundServer(Kind kind)
+SoundServer::SoundServer(Kind kind, int recorders)
     : kind_(kind)
     , environment_(QProcessEnvironment::systemEnvironment())
+    , recordings_(static_cast<std::size_t>(recorders))
 {
     clock_.start();
     environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
@@ -63,32 +64,35 @@ void SoundServer::stop()
             process->waitForFinished(toolTimeoutMs);
         }
     }
-    if (recorder_ != nullptr) {
-        recording_ += recorder_->readAllStandardOutput();
+    for (Recording& recording : recordings_) {
+        if (recording.recorder != nullptr) {
+            recording.bytes += recording.recorder->readAllStandardOutput();
+        }
+        recording.recorder = nullptr;
     }
-    recorder_ = nullptr;
     processes_.clear();
 }
 
 void SoundServer::stopRecording()
 {
-    const auto recorder =
-        std::find_if(processes_.begin(), processes_.end(),
-                     [this](const auto& process) { return process.get() == recorder_; });
-    if (recorder == processes_.end()) {
-        return;
+    for (Recording& recording : recordings_) {
+        if (recording.recorder == nullptr) {
+            continue;
+        }
+        recording.recorder->terminate();
+        recording.recorder->waitForFinished(toolTimeoutMs);
+        recording.bytes += recording.recorder->readAllStandardOutput();
+        std::erase_if(processes_, [&recording](const auto& process) {
+            return process.get() == recording.recorder;
+        });
+        recording.recorder = nullptr;
     }
-    recorder_->terminate();
-    recorder_->waitForFinished(toolTimeoutMs);
-    recording_ += recorder_->readAllStandardOutput();
-    recorder_ = nullptr;
-    processes_.erase(recorder);
 }
 
-qint64 SoundServer::timeOf(qsizetype frame) const
+qint64 SoundServer::timeOf(qsizetype frame, int recording) const
 {
     const qsizetype byte = frame * AudioOutput::frameBytes;
-    for (const Arrival& arrival : arrivals_) {
+    for (const Arrival& arrival : recordings_.at(static_cast<std::size_t>(recording)).arrivals) {
         if (arrival.bytesSoFar > byte) {
             const qsizetype bytesAfter = arrival.bytesSoFar - byte;
             return arrival.at - bytesAfter * 1'000'000'000LL /
@@ -123,11 +127,18 @@ QList<qint64> SoundServer::processIds() const
 {
     QList<qint64> ids;
     for (const auto& process : processes_) {
-        if (process.get() != recorder_) {
+        if (!isRecorder(process.get())) {
             ids.append(process->processId());
         }
     }
     return ids;
+}
+
+bool SoundServer::isRecorder(const QProcess* process) const
+{
+    return std::ranges::any_of(recordings_, [process](const Recording& recording) {
+        return recording.recorder == process;
+    });
 }
 
 bool SoundServer::startPulseAudio()
@@ -193,14 +204,20 @@ bool SoundServer::startPipeWire()
 
 bool SoundServer::startRecorder()
 {
+    return std::ranges::all_of(recordings_,
+                               [this](Recording& recording) { return startRecorder(recording); });
+}
+
+bool SoundServer::startRecorder(Recording& recording)
+{
     if (kind_ == Kind::PulseAudio) {
-        recorder_ = &launch(QStringLiteral("parec"),
-                            {QStringLiteral("--device=%1.monitor").arg(sinkName),
-                             QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
-                             QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=5"),
-                             QStringLiteral("--raw")});
+        recording.recorder = &launch(
+            QStringLiteral("parec"),
+            {QStringLiteral("--device=%1.monitor").arg(sinkName), QStringLiteral("--format=s16le"),
+             QStringLiteral("--rate=48000"), QStringLiteral("--channels=2"),
+             QStringLiteral("--latency-msec=5"), QStringLiteral("--raw")});
     } else {
-        recorder_ =
+        recording.recorder =
             &launch(QStringLiteral("pw-record"),
                     {QStringLiteral("--target"), sinkName, QStringLiteral("-P"),
                      QStringLiteral("{ stream.capture.sink = true }"), QStringLiteral("--latency"),
@@ -209,14 +226,15 @@ bool SoundServer::startRecorder()
                      QStringLiteral("s16"), QStringLiteral("-")});
     }
     // Whole frames only, so that the recording stays aligned across a restart.
-    recording_.chop(recording_.size() % AudioOutput::frameBytes);
-    QObject::connect(recorder_, &QProcess::readyReadStandardOutput, recorder_, [this] {
-        recording_ += recorder_->readAllStandardOutput();
-        arrivals_.append({now(), recording_.size()});
-    });
-    const qsizetype before = recording_.size();
+    recording.bytes.chop(recording.bytes.size() % AudioOutput::frameBytes);
+    QObject::connect(recording.recorder, &QProcess::readyReadStandardOutput, recording.recorder,
+                     [this, &recording] {
+                         recording.bytes += recording.recorder->readAllStandardOutput();
+                         recording.arrivals.append({now(), recording.bytes.size()});
+                     });
+    const qsizetype before = recording.bytes.size();
     return waitUntil(QStringLiteral("the recording"),
-                     [this, before] { return recording_.size() > before; });
+                     [&recording, before] { return recording.bytes.size() > before; });
 }
 
 QProcess& SoundServer::launch(const QString& program, const QStringList& arguments)

@@ -9,7 +9,10 @@
 // It runs in the caller's XDG_RUNTIME_DIR (as-test-user gives each test a fresh one), where the
 // program finds it. The recording (parec, or pw-record with PipeWire) comes through a pipe in the
 // output's format; each block is stamped with the time it arrived, on the clock of now(), so that
-// the time a recorded frame reached the sink can be told.
+// the time a recorded frame reached the sink can be told. A recorder is a client of the server
+// like any other: on a busy machine it may miss a period of the sink that the sink played. More
+// than one recorder, each with its own recording, tell a sound that the sink broke (missing from
+// every recording) from one that a recorder missed.
 #pragma once
 
 #include "PlayedSound.h"
@@ -28,7 +31,7 @@ class SoundServer {
 public:
     enum class Kind { PulseAudio, PipeWire, PipeWirePulse };
 
-    explicit SoundServer(Kind kind);
+    explicit SoundServer(Kind kind, int recorders = 1);
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
     SoundServer(SoundServer&&) = delete;
@@ -47,9 +50,13 @@ public:
 
     // Nanoseconds on the clock that the recording's times use.
     [[nodiscard]] qint64 now() const { return clock_.nsecsElapsed(); }
-    [[nodiscard]] PlayedSound recorded() const { return PlayedSound(recording_); }
-    // When `frame` of the recording reached the sink, on now()'s clock.
-    [[nodiscard]] qint64 timeOf(qsizetype frame) const;
+    [[nodiscard]] int recorders() const { return static_cast<int>(recordings_.size()); }
+    [[nodiscard]] PlayedSound recorded(int recording = 0) const
+    {
+        return PlayedSound(recordings_.at(static_cast<std::size_t>(recording)).bytes);
+    }
+    // When `frame` of a recording reached the sink, on now()'s clock.
+    [[nodiscard]] qint64 timeOf(qsizetype frame, int recording = 0) const;
     // Whether any program holds a playback stream on the server that is running (not paused).
     [[nodiscard]] bool hasRunningPlaybackStream() const;
     // The server's processes, for measuring what they cost.
@@ -60,10 +67,17 @@ private:
         qint64 at = 0;
         qsizetype bytesSoFar = 0;
     };
+    struct Recording {
+        QProcess* recorder = nullptr;
+        QByteArray bytes;
+        QList<Arrival> arrivals;
+    };
 
     [[nodiscard]] bool startPulseAudio();
     [[nodiscard]] bool startPipeWire();
     [[nodiscard]] bool startRecorder();
+    [[nodiscard]] bool startRecorder(Recording& recording);
+    [[nodiscard]] bool isRecorder(const QProcess* process) const;
     QProcess& launch(const QString& program, const QStringList& arguments);
     // Runs a command line tool of the server to its end; its output, or nothing when it failed.
     [[nodiscard]] std::optional<QByteArray> ask(const QString& program,
@@ -76,8 +90,6 @@ private:
     QProcessEnvironment environment_;
     QElapsedTimer clock_;
     std::vector<std::unique_ptr<QProcess>> processes_;
-    QProcess* recorder_ = nullptr;
-    QByteArray recording_;
-    QList<Arrival> arrivals_;
+    std::vector<Recording> recordings_;
     QString error_;
 };
