@@ -5,6 +5,7 @@
 
 #include "BevelPanel.h"
 #include "CounterTile.h"
+#include "TextBox.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -55,6 +56,6 @@ private:
     QLabel* enableTag_ = nullptr;
     QLabel* voiceTag_ = nullptr;
     QLabel* count_ = nullptr;
-    QLineEdit* nameBox_ = nullptr;
+    TextBox* nameBox_ = nullptr;
     std::optional<CounterTile::Rgb> shownColour_;
 };

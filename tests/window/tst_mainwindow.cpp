@@ -42,6 +42,7 @@ private Q_SLOTS:
     void geometry_data();
     void geometry();
     void startState();
+    void boxesTakeTheirFontsOnceShown();
     void firstFocusCountsNothing();
     void tabCycle();
     void keypadCountsOnlyInTheCaptureBox();
@@ -165,6 +166,19 @@ void TestMainWindow::startState()
         QVERIFY(glyphHolder->isHidden());
         QCOMPARE(glyphHolder->size(), QSize(28, 28));
     }
+}
+
+// The empty boxes are first drawn in the window's font; what is typed into them comes out in
+// their own.
+void TestMainWindow::boxesTakeTheirFontsOnceShown()
+{
+    const WindowFixture fixture;
+    for (const int digit : keypadOrder) {
+        QTRY_COMPARE(fixture.nameBox(digit)->font().pixelSize(), 16);
+        QVERIFY(fixture.nameBox(digit)->font().bold());
+    }
+    QTRY_COMPARE(fixture.captureBox()->font().pixelSize(), 32);
+    QVERIFY(!fixture.captureBox()->font().bold());
 }
 
 void TestMainWindow::firstFocusCountsNothing()
