@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # cpack makes the Debian package into OUT: its fields name the package, its version, section and
-# maintainer, the libraries and the X11 platform plugin it needs, the Wayland plugin it
-# recommends; it holds the install tree under /usr. Arguments: the build folder, the version,
-# OUT (emptied first).
+# maintainer, the libraries and the X11 platform plugin it needs, the Wayland plugin and the ALSA
+# library it recommends; it holds the install tree under /usr. Arguments: the build folder, the
+# version, OUT (emptied first).
 set -euo pipefail
 source "$(dirname "$0")/installed_tree.sh"
 
@@ -25,12 +25,15 @@ field() {
   fail "Description: $(field Description)"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "Description has no long text"
 depends=$(field Depends)
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 qt6-qpa-plugins; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
   [[ ", $depends," =~ ", $package"[\ ,] ]] || fail "Depends lacks $package: $depends"
 done
-# The Wayland platform plugin, so that a Wayland desktop runs the program as its own client.
+# The Wayland platform plugin, so that a Wayland desktop runs the program as its own client, and
+# the ALSA library, which the sound module loads only where no sound server answers.
 recommends=$(field Recommends)
-[[ ", $recommends," =~ ", qt6-wayland"[\ ,] ]] || fail "Recommends lacks qt6-wayland: $recommends"
+for package in qt6-wayland libasound2; do
+  [[ ", $recommends," =~ ", $package"[\ ,] ]] || fail "Recommends lacks $package: $recommends"
+done
 
 dpkg-deb --extract "$deb" "$out/tree"
 check_installed_tree "$out/tree" /usr

@@ -2,29 +2,57 @@
 // library, and through it the sound servers', X11's and Wayland's client libraries and the codecs
 // behind them, is loaded by the sound thread; needed at load time, it would be mapped and
 // relocated before the window can start, at every start.
+//
+// The sound module carries the audio part of SDL inside itself: loading it maps none of the
+// libraries of SDL's video and input, nor those of the sound drivers, which SDL loads only when
+// one of its devices opens.
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
+#include <array>
 
 namespace {
-constexpr int lddTimeoutMs = 30000;
+constexpr int toolTimeoutMs = 30000;
+
+QString output(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(toolTimeoutMs) || process.exitCode() != 0) {
+        qFatal("%s %s failed: %s", qPrintable(tool), qPrintable(arguments.join(u' ')),
+               process.readAllStandardError().constData());
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
 
 // The names of the shared libraries that `program` needs at load time, directly or through
 // other libraries, as the dynamic loader resolves them.
 QSet<QString> loadTimeLibraries(const QString& program)
 {
-    QProcess ldd;
-    ldd.start(QStringLiteral("ldd"), {program});
-    if (!ldd.waitForFinished(lddTimeoutMs) || ldd.exitCode() != 0) {
-        qFatal("ldd %s failed: %s", qPrintable(program), ldd.readAllStandardError().constData());
-    }
     QSet<QString> names;
-    for (const QString& line : QString::fromLocal8Bit(ldd.readAllStandardOutput()).split(u'\n')) {
+    for (const QString& line : output(QStringLiteral("ldd"), {program}).split(u'\n')) {
         const QString name = line.trimmed().section(u' ', 0, 0);
         if (!name.isEmpty()) {
             names.insert(name.section(u'/', -1));
         }
+    }
+    return names;
+}
+
+// The libraries that `library` names itself as needed, from its dynamic section.
+QStringList neededLibraries(const QString& library)
+{
+    static const QRegularExpression needed(
+        QStringLiteral(R"(\(NEEDED\)\s+Shared library: \[(.+)\])"));
+    QStringList names;
+    for (auto match = needed.globalMatch(
+             output(QStringLiteral("readelf"),
+                    {QStringLiteral("--dynamic"), QStringLiteral("--wide"), library}));
+         match.hasNext();) {
+        names.append(match.next().captured(1));
     }
     return names;
 }
@@ -35,6 +63,7 @@ class TestLeanStartup : public QObject {
 
 private Q_SLOTS:
     void programNeedsNoMoreLibrariesThanABareWindow();
+    void soundModuleNeedsNoSdlNorItsVideoOrDriverLibraries();
 };
 
 void TestLeanStartup::programNeedsNoMoreLibrariesThanABareWindow()
@@ -46,6 +75,30 @@ void TestLeanStartup::programNeedsNoMoreLibrariesThanABareWindow()
     QVERIFY2(extra.isEmpty(),
              qPrintable(QStringLiteral("needed at load time beyond a bare window: ") +
                         extra.join(QStringLiteral(", "))));
+}
+
+void TestLeanStartup::soundModuleNeedsNoSdlNorItsVideoOrDriverLibraries()
+{
+    const QStringList needed = neededLibraries(QStringLiteral(SOUND_MODULE));
+    QVERIFY2(needed.contains(QStringLiteral("libc.so.6")), "readelf lists no C library");
+    // SDL itself; X11 (libX11, libXext, libXcursor, libXi, ...), Wayland, KMS and their window
+    // decorations; the ALSA driver's library; libsamplerate.
+    static const std::array unwanted{
+        QStringLiteral("libSDL2"),       QStringLiteral("libX"),
+        QStringLiteral("libwayland"),    QStringLiteral("libxkbcommon"),
+        QStringLiteral("libdrm"),        QStringLiteral("libgbm"),
+        QStringLiteral("libdecor"),      QStringLiteral("libasound"),
+        QStringLiteral("libsamplerate"),
+    };
+    QStringList found;
+    for (const QString& name : needed) {
+        if (std::any_of(unwanted.begin(), unwanted.end(),
+                        [&name](const QString& prefix) { return name.startsWith(prefix); })) {
+            found.append(name);
+        }
+    }
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("the sound module needs at load time: ") +
+                                         found.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(TestLeanStartup)
