@@ -82,13 +82,15 @@ void TestLeanStartup::soundModuleNeedsNoSdlNorItsVideoOrDriverLibraries()
     const QStringList needed = neededLibraries(QStringLiteral(SOUND_MODULE));
     QVERIFY2(needed.contains(QStringLiteral("libc.so.6")), "readelf lists no C library");
     // SDL itself; X11 (libX11, libXext, libXcursor, libXi, ...), Wayland, KMS and their window
-    // decorations; the ALSA driver's library; libsamplerate.
+    // decorations; the ALSA driver's library; libsamplerate; the sound servers' client libraries,
+    // which only the server outputs' own modules need.
     static const std::array unwanted{
         QStringLiteral("libSDL2"),       QStringLiteral("libX"),
         QStringLiteral("libwayland"),    QStringLiteral("libxkbcommon"),
         QStringLiteral("libdrm"),        QStringLiteral("libgbm"),
         QStringLiteral("libdecor"),      QStringLiteral("libasound"),
-        QStringLiteral("libsamplerate"),
+        QStringLiteral("libsamplerate"), QStringLiteral("libpulse"),
+        QStringLiteral("libpipewire"),
     };
     QStringList found;
     for (const QString& name : needed) {
