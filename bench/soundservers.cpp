@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -208,14 +209,9 @@ public:
             bool whole = false;
             std::optional<double> delay;
             for (int recording = 0; recording < server.recorders(); ++recording) {
-                QList<PlayedSound::Tone> heard;
-                for (const PlayedSound::Tone& tone :
-                     recordings.at(static_cast<std::size_t>(recording))) {
-                    const qint64 at = server.timeOf(tone.firstFrame, recording);
-                    if (at > struck.at(stroke) - 1'000'000 && at < struck.at(stroke + 1)) {
-                        heard.append(tone);
-                    }
-                }
+                const QList<PlayedSound::Tone> heard = server.tonesBetween(
+                    recordings.at(static_cast<std::size_t>(recording)),
+                    struck.at(stroke) - 1'000'000, struck.at(stroke + 1), recording);
                 if (heard.isEmpty()) {
                     std::fprintf(stderr, "%s: prompt %d not heard by recorder %d\n",
                                  qPrintable(name), i + 1, recording + 1);
@@ -303,14 +299,12 @@ public:
         const qint64 stroke = server.now();
         player->PlayVoicePrompt(5);
         QTest::qWait(strokeIntervalMs);
-        double quietDelay = -1.0;
-        for (const PlayedSound::Tone& tone : server.recorded().tones()) {
-            const qint64 at = server.timeOf(tone.firstFrame);
-            if (at > stroke - 1'000'000) {
-                quietDelay = static_cast<double>(at - stroke) / 1e6;
-                break;
-            }
-        }
+        const QList<PlayedSound::Tone> heard = server.tonesBetween(
+            server.recorded().tones(), stroke - 1'000'000, std::numeric_limits<qint64>::max());
+        const double quietDelay =
+            heard.isEmpty()
+                ? -1.0
+                : static_cast<double>(server.timeOf(heard.first().firstFrame) - stroke) / 1e6;
         row(title + QStringLiteral(", the stroke after the quiet time, stroke to sink"),
             quietDelay < 0 ? QStringLiteral("not heard")
                            : fixed(quietDelay) + QStringLiteral(" ms"),

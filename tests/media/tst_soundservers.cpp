@@ -39,13 +39,8 @@ ToneFile digitTone(int digit)
 // began after the stroke, how late, how long from its start to its end, and at what pitch.
 void verifyHeard(const SoundServer& server, int digit, qint64 strokeNs, qint64 untilNs)
 {
-    QList<PlayedSound::Tone> heard;
-    for (const PlayedSound::Tone& tone : server.recorded().tones()) {
-        const qint64 at = server.timeOf(tone.firstFrame);
-        if (at > strokeNs - lateNs / 10 && at < untilNs) {
-            heard.append(tone);
-        }
-    }
+    const QList<PlayedSound::Tone> heard =
+        server.tonesBetween(server.recorded().tones(), strokeNs - lateNs / 10, untilNs);
     QVERIFY2(!heard.isEmpty(), qPrintable(QStringLiteral("digit %1 was not heard").arg(digit)));
     const ToneFile prompt = digitTone(digit);
     const qint64 delay = server.timeOf(heard.first().firstFrame) - strokeNs;

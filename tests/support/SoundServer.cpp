@@ -102,6 +102,20 @@ qint64 SoundServer::timeOf(qsizetype frame, int recording) const
     return -1;
 }
 
+QList<PlayedSound::Tone> SoundServer::tonesBetween(const QList<PlayedSound::Tone>& tones,
+                                                   qint64 fromNs, qint64 untilNs,
+                                                   int recording) const
+{
+    QList<PlayedSound::Tone> between;
+    for (const PlayedSound::Tone& tone : tones) {
+        const qint64 at = timeOf(tone.firstFrame, recording);
+        if (at > fromNs && at < untilNs) {
+            between.append(tone);
+        }
+    }
+    return between;
+}
+
 bool SoundServer::hasRunningPlaybackStream() const
 {
     // A corked stream of the pulse protocol, or an inactive PipeWire stream, lets the sink rest.

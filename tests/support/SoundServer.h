@@ -57,6 +57,11 @@ public:
     }
     // When `frame` of a recording reached the sink, on now()'s clock.
     [[nodiscard]] qint64 timeOf(qsizetype frame, int recording = 0) const;
+    // Of `tones`, found in that recording, those that began at the sink after `fromNs` and before
+    // `untilNs`, on now()'s clock.
+    [[nodiscard]] QList<PlayedSound::Tone> tonesBetween(const QList<PlayedSound::Tone>& tones,
+                                                        qint64 fromNs, qint64 untilNs,
+                                                        int recording = 0) const;
     // Whether any program holds a playback stream on the server that is running (not paused).
     [[nodiscard]] bool hasRunningPlaybackStream() const;
     // The server's processes, for measuring what they cost.
