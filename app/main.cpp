@@ -1,6 +1,7 @@
 // The main routine: the application object, the one main window, the message loop.
 
 #include "Application.h"
+#include "CompositorDecorations.h"
 #include "DeferredVoicePrompt.h"
 #include "FontConfigurationPreload.h"
 #include "Pictures.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     // The program takes no arguments: only its own name reaches the toolkit.
     int toolkitArgc = argc > 0 ? 1 : 0;
     FontConfigurationPreload fontConfiguration;
+    compositorDecorations::leaveToTheCompositor();
     QApplication app(toolkitArgc, argv);
     fontConfiguration.wait();
     QApplication::setApplicationName(QStringLiteral("Quorvik"));

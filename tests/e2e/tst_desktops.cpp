@@ -9,8 +9,10 @@
 #include "XDesktop.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +67,25 @@ std::unique_ptr<DesktopFixture> makeDesktop(Desktop desktop)
 bool isSway(Desktop desktop)
 {
     return desktop == Desktop::Sway || desktop == Desktop::SwayXWayland;
+}
+
+// The libraries of Mesa's graphics drivers that process `pid` has mapped: its EGL, its DRI and
+// Gallium drivers, and the LLVM that its software renderer compiles with.
+QStringList graphicsDriversOf(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return {QStringLiteral("(cannot read %1)").arg(maps.fileName())};
+    }
+    static const QRegularExpression driver(QStringLiteral("libEGL_mesa|/dri/|libgallium|libLLVM"));
+    QStringList drivers;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+        if (line.contains('/') && path.contains(driver) && !drivers.contains(path)) {
+            drivers.append(path);
+        }
+    }
+    return drivers;
 }
 
 QRgb tile5Pixel(DesktopFixture& desktop, QPoint page)
@@ -208,6 +229,12 @@ void TestDesktops::windowFrameIsFixed()
         QCOMPARE(node->value(QStringLiteral("type")).toString(), u"floating_con");
         QCOMPARE(node->value(QStringLiteral("shell")).toString(),
                  desktop == Desktop::Sway ? u"xdg_shell" : u"xwayland");
+        // Sway draws the window's title bar and frame; the program, painting without a graphics
+        // driver, loads none to find out that it need not draw its own.
+        QCOMPARE(node->value(QStringLiteral("border")).toString(), u"normal");
+        const QStringList drivers =
+            graphicsDriversOf(node->value(QStringLiteral("pid")).toInteger());
+        QVERIFY2(drivers.isEmpty(), qPrintable(drivers.join(u' ')));
     } else {
         const std::optional<QStringList> actions =
             fixture.x11Window()->atoms("_NET_WM_ALLOWED_ACTIONS");

@@ -1,0 +1,7 @@
+#include "CompositorDecorations.h"
+
+namespace compositorDecorations {
+
+void leaveToTheCompositor() {}
+
+} // namespace compositorDecorations
