@@ -6,8 +6,9 @@
 // otherwise (QT_WAYLAND_DISABLE_WINDOWDECORATION). Where it offers none (GNOME), the toolkit still
 // draws them.
 //
-// Called first thing in main(), before the application object. One file per platform, chosen by
-// the build: where the toolkit has no Wayland client (Windows), it does nothing.
+// Called first thing in main(), before any other thread runs (it may set a variable of the
+// environment) and before the application object. One file per platform, chosen by the build:
+// where the toolkit has no Wayland client (Windows), it does nothing.
 #pragma once
 
 namespace compositorDecorations {

@@ -16,8 +16,8 @@ int main(int argc, char* argv[])
 {
     // The program takes no arguments: only its own name reaches the toolkit.
     int toolkitArgc = argc > 0 ? 1 : 0;
-    FontConfigurationPreload fontConfiguration;
     compositorDecorations::leaveToTheCompositor();
+    FontConfigurationPreload fontConfiguration;
     QApplication app(toolkitArgc, argv);
     fontConfiguration.wait();
     QApplication::setApplicationName(QStringLiteral("Quorvik"));
