@@ -80,8 +80,12 @@ QStringList graphicsDriversOf(qint64 pid)
     static const QRegularExpression driver(QStringLiteral("libEGL_mesa|/dri/|libgallium|libLLVM"));
     QStringList drivers;
     for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
-        if (line.contains('/') && path.contains(driver) && !drivers.contains(path)) {
+        const qsizetype pathStart = line.indexOf('/');
+        if (pathStart < 0) {
+            continue;
+        }
+        const QString path = QString::fromLocal8Bit(line.mid(pathStart));
+        if (path.contains(driver) && !drivers.contains(path)) {
             drivers.append(path);
         }
     }
