@@ -48,7 +48,8 @@ void TabFrameStyle::drawInBands(PrimitiveElement element, const QStyleOption* op
             bandPainter.setRenderHints(painter->renderHints());
             bandPainter.translate(-frame.left(), -(frame.top() + top));
             // The engine shortens its lines to a clip rectangle, not to the image's edges.
-            bandPainter.setClipRect(QRect(frame.left(), frame.top() + top, frame.width(), bandRows));
+            bandPainter.setClipRect(
+                QRect(frame.left(), frame.top() + top, frame.width(), bandRows));
             QProxyStyle::drawPrimitive(element, option, &bandPainter, widget);
         }
         painter->drawImage(QPoint(frame.left(), frame.top() + top), band,

@@ -29,13 +29,12 @@ int pooledThreads()
 class TestTabFrameStyle : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<WindowFixture> fixture_;
+
 private Q_SLOTS:
     void initTestCase();
     void firstPaintStartsNoThread();
     void windowLooksAsInThePlainStyle();
-
-private:
-    std::unique_ptr<WindowFixture> fixture_;
 };
 
 void TestTabFrameStyle::initTestCase()
