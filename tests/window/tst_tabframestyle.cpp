@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#ifdef Q_OS_LINUX
 namespace {
 // The threads of this process that the toolkit's thread pools started.
 int pooledThreads()
@@ -25,6 +26,7 @@ int pooledThreads()
     return pooled;
 }
 } // namespace
+#endif
 
 class TestTabFrameStyle : public QObject {
     Q_OBJECT
