@@ -6,8 +6,8 @@
 #include "FontConfigurationPreload.h"
 #include "Pictures.h"
 #include "PlatformWindow.h"
-#include "TabFrameStyle.h"
 #include "TForm_Master.h"
+#include "TabFrameStyle.h"
 
 #include <QApplication>
 #include <QFont>
@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
     fontConfiguration.wait();
     QApplication::setApplicationName(QStringLiteral("Quorvik"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.quorvik.Quorvik"));
-    QApplication::setStyle(new TabFrameStyle(QStringLiteral("Fusion")));
+    QApplication::setStyle(new TabFrameStyle);
     QApplication::setWindowIcon(pictures::applicationIcon());
     // A steady text cursor: a blinking one would wake the program twice a second for as long as
     // the capture box has the focus, which is the whole of a counting session.

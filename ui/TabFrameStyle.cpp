@@ -20,8 +20,8 @@ bool drawsImagesPixelForPixel(const QPainter& painter)
 }
 } // namespace
 
-TabFrameStyle::TabFrameStyle(const QString& baseStyle)
-    : QProxyStyle(baseStyle)
+TabFrameStyle::TabFrameStyle()
+    : QProxyStyle(QStringLiteral("Fusion"))
 {
 }
 

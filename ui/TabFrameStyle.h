@@ -12,8 +12,7 @@
 
 class TabFrameStyle : public QProxyStyle {
 public:
-    // The style named `baseStyle` (QStyleFactory), with the frame drawn in bands.
-    explicit TabFrameStyle(const QString& baseStyle);
+    TabFrameStyle();
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;

@@ -1,9 +1,11 @@
 #include "WindowFixture.h"
 
 #include "NativePath.h"
+#include "TabFrameStyle.h"
 #include "ToneFile.h"
 #include "VoicePromptPlayer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -13,6 +15,10 @@
 WindowFixture::WindowFixture(const QString& promptFolder)
     : promptDir_(promptRoot_.filePath(promptFolder))
 {
+    // The window's style, as the program sets it.
+    if (dynamic_cast<TabFrameStyle*>(QApplication::style()) == nullptr) {
+        QApplication::setStyle(new TabFrameStyle);
+    }
     if (!QDir().mkpath(promptDir_)) {
         qFatal("cannot make the prompt folder");
     }

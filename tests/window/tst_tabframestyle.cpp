@@ -41,8 +41,8 @@ private Q_SLOTS:
 
 void TestTabFrameStyle::initTestCase()
 {
-    QApplication::setStyle(new TabFrameStyle(QStringLiteral("Fusion")));
     fixture_ = std::make_unique<WindowFixture>();
+    QVERIFY(dynamic_cast<TabFrameStyle*>(QApplication::style()) != nullptr);
 }
 
 void TestTabFrameStyle::firstPaintStartsNoThread()
