@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <QStyleOption>
 
-#include <algorithm>
-
 namespace {
 // Rows of one band: its frame lines stay well under the length the engine shares out.
 constexpr int bandRows = 32;
@@ -30,29 +28,28 @@ void TabFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
 {
     if (element == PE_FrameTabWidget && !option->rect.isEmpty() &&
         drawsImagesPixelForPixel(*painter)) {
-        drawInBands(element, option, painter, widget);
+        drawFrameInBands(option, painter, widget);
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-void TabFrameStyle::drawInBands(PrimitiveElement element, const QStyleOption* option,
-                                QPainter* painter, const QWidget* widget) const
+void TabFrameStyle::drawFrameInBands(const QStyleOption* option, QPainter* painter,
+                                     const QWidget* widget) const
 {
     const QRect frame = option->rect;
     QImage band(frame.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
-    for (int top = 0; top < frame.height(); top += bandRows) {
+    for (int top = frame.top(); top <= frame.bottom(); top += bandRows) {
+        const QRect bandArea = QRect(frame.left(), top, frame.width(), bandRows) & frame;
         band.fill(Qt::transparent);
         {
             QPainter bandPainter(&band);
             bandPainter.setRenderHints(painter->renderHints());
-            bandPainter.translate(-frame.left(), -(frame.top() + top));
+            bandPainter.translate(-bandArea.topLeft());
             // The engine shortens its lines to a clip rectangle, not to the image's edges.
-            bandPainter.setClipRect(
-                QRect(frame.left(), frame.top() + top, frame.width(), bandRows));
-            QProxyStyle::drawPrimitive(element, option, &bandPainter, widget);
+            bandPainter.setClipRect(bandArea);
+            QProxyStyle::drawPrimitive(PE_FrameTabWidget, option, &bandPainter, widget);
         }
-        painter->drawImage(QPoint(frame.left(), frame.top() + top), band,
-                           QRect(0, 0, frame.width(), std::min(bandRows, frame.height() - top)));
+        painter->drawImage(bandArea.topLeft(), band, QRect(QPoint(0, 0), bandArea.size()));
     }
 }

@@ -18,6 +18,6 @@ public:
                        const QWidget* widget) const override;
 
 private:
-    void drawInBands(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const;
+    void drawFrameInBands(const QStyleOption* option, QPainter* painter,
+                          const QWidget* widget) const;
 };
