@@ -1,0 +1,13 @@
+#include "SessionBusPreconnect.h"
+
+#include <QDBusConnection>
+
+SessionBusPreconnect::SessionBusPreconnect()
+    : connector_([] { QDBusConnection::sessionBus(); })
+{
+}
+
+SessionBusPreconnect::~SessionBusPreconnect()
+{
+    connector_.join();
+}

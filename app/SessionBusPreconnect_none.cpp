@@ -1,0 +1,5 @@
+#include "SessionBusPreconnect.h"
+
+SessionBusPreconnect::SessionBusPreconnect() = default;
+
+SessionBusPreconnect::~SessionBusPreconnect() = default;
