@@ -6,8 +6,3 @@ SessionBusPreconnect::SessionBusPreconnect()
     : connector_([] { QDBusConnection::sessionBus(); })
 {
 }
-
-SessionBusPreconnect::~SessionBusPreconnect()
-{
-    connector_.join();
-}

@@ -1,5 +1,3 @@
 #include "SessionBusPreconnect.h"
 
 SessionBusPreconnect::SessionBusPreconnect() = default;
-
-SessionBusPreconnect::~SessionBusPreconnect() = default;
