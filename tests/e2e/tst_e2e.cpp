@@ -9,8 +9,11 @@
 #include "PlayedSound.h"
 #include "XDesktop.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +30,7 @@ constexpr int strokesPerCall = 1000;
 constexpr int burstMs = 120000;
 constexpr double promptSeconds = 0.2;
 constexpr int paintMs = 20000;
+constexpr int busMs = 20000;
 // A place of the page that nothing covers: right of tile 9, above the control panel.
 constexpr QPoint barePage{650, 100};
 
@@ -42,6 +46,38 @@ QList<PlayedSound::Tone> endedTones(const QString& file)
         tones.removeLast();
     }
     return tones;
+}
+
+// A session bus of the test's own, as a desktop session has one, listening in `folder`: its
+// address, or nothing when it did not start.
+std::optional<QString> startSessionBus(QProcess& daemon, const QString& folder)
+{
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                  QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1"),
+                  QStringLiteral("--address=unix:path=") + folder + QStringLiteral("/bus")});
+    if (!daemon.waitForStarted(busMs) || !daemon.waitForReadyRead(busMs)) {
+        return std::nullopt;
+    }
+    return QString::fromLocal8Bit(daemon.readLine()).trimmed();
+}
+
+// The connections to the bus at `address` but the one this asks on, by their unique names.
+QStringList otherConnections(const QString& address)
+{
+    const QString probeName = QStringLiteral("probe");
+    QStringList others;
+    {
+        const QDBusConnection probe = QDBusConnection::connectToBus(address, probeName);
+        const QStringList names = probe.interface()->registeredServiceNames().value();
+        for (const QString& name : names) {
+            if (name.startsWith(u':') && name != probe.baseService()) {
+                others.append(name);
+            }
+        }
+    }
+    QDBusConnection::disconnectFromBus(probeName);
+    return others;
 }
 
 // What is wrong with the error box as the screen shows it, or nothing: its face is the window's
@@ -92,6 +128,7 @@ private Q_SLOTS:
     void burstIsCountedExactly();
     void promptsComeFromTheExecutablesFolder();
     void missingPromptShowsTheErrorBox();
+    void sessionBusSeesOneConnection();
 };
 
 std::optional<QPoint> TestEndToEnd::startCopy(XDesktop& desktop, const QString& folder,
@@ -244,6 +281,41 @@ void TestEndToEnd::missingPromptShowsTheErrorBox()
     // The stroke was counted before its prompt failed, and the program goes on.
     QVERIFY2(desktop.click(*summaryButton), desktop.why());
     QCOMPARE(copiedAfter(desktop, {}, clipboardMs), summaryWith(5, 1));
+}
+
+// The accessibility bridge's connection to the session bus is made while the window starts, on a
+// thread of the program's own: the bus sees one connection of the program, which counts and ends
+// as without a bus.
+void TestEndToEnd::sessionBusSeesOneConnection()
+{
+    const QTemporaryDir folder;
+    QProcess daemon;
+    const std::optional<QString> address = startSessionBus(daemon, folder.path());
+    QVERIFY2(address, "dbus-daemon did not start");
+    const std::optional<QString> program = copyProgram(folder.path());
+    QVERIFY(program);
+    QVERIFY(writePrompts(folder.path(), 300.0));
+    QProcessEnvironment environment = soundTo(folder.filePath(QStringLiteral("played.raw")));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), *address);
+    XDesktop desktop;
+    QVERIFY2(desktop.isRunning(), desktop.why());
+    QVERIFY2(desktop.startProgram(*program, folder.path(), environment, mainTitle),
+             desktop.why());
+    const std::optional<QPoint> page = waitForPage(desktop);
+    QVERIFY2(page, "the window showed no control panel");
+
+    QCOMPARE(otherConnections(*address).size(), 1);
+    QVERIFY2(desktop.key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("KP_4")}),
+             desktop.why());
+    QVERIFY2(desktop.click(summaryButton(*page)), desktop.why());
+    QCOMPARE(copiedAfter(desktop, {}, clipboardMs), summaryWith(4, 1));
+    QVERIFY2(desktop.closeWindow(), desktop.why());
+    const std::optional<int> status = desktop.exitStatus();
+    QVERIFY2(status, desktop.why());
+    QCOMPARE(*status, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(otherConnections(*address).size(), 0, busMs);
+    daemon.terminate();
+    QVERIFY(daemon.waitForFinished(busMs));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
