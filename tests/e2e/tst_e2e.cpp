@@ -117,10 +117,11 @@ class TestEndToEnd : public QObject {
     enum class Prompts { None, Tones };
 
     // Copies the program into `folder`, with a tone prompt per digit unless `prompts` is None,
-    // and starts the copy there with its sound recorded beside it: the summary button's middle
-    // in its window. A failure is the current test's.
+    // and starts the copy there with its sound recorded beside it and `environment` added to the
+    // desktop's: the summary button's middle in its window. A failure is the current test's.
     static std::optional<QPoint> startCopy(XDesktop& desktop, const QString& folder,
-                                           Prompts prompts);
+                                           Prompts prompts,
+                                           const QProcessEnvironment& environment = {});
 
 private Q_SLOTS:
     void initTestCase();
@@ -132,16 +133,18 @@ private Q_SLOTS:
 };
 
 std::optional<QPoint> TestEndToEnd::startCopy(XDesktop& desktop, const QString& folder,
-                                              Prompts prompts)
+                                              Prompts prompts,
+                                              const QProcessEnvironment& environment)
 {
     const std::optional<QString> program = copyProgram(folder);
     if (!program || (prompts == Prompts::Tones && !writePrompts(folder, 300.0))) {
         QTest::qFail("cannot copy the program with its prompts", __FILE__, __LINE__);
         return std::nullopt;
     }
+    QProcessEnvironment programEnvironment = soundTo(folder + QStringLiteral("/played.raw"));
+    programEnvironment.insert(environment);
     if (!desktop.isRunning() ||
-        !desktop.startProgram(*program, folder, soundTo(folder + QStringLiteral("/played.raw")),
-                              mainTitle)) {
+        !desktop.startProgram(*program, folder, programEnvironment, mainTitle)) {
         QTest::qFail(desktop.why(), __FILE__, __LINE__);
         return std::nullopt;
     }
@@ -292,22 +295,19 @@ void TestEndToEnd::sessionBusSeesOneConnection()
     QProcess daemon;
     const std::optional<QString> address = startSessionBus(daemon, folder.path());
     QVERIFY2(address, "dbus-daemon did not start");
-    const std::optional<QString> program = copyProgram(folder.path());
-    QVERIFY(program);
-    QVERIFY(writePrompts(folder.path(), 300.0));
-    QProcessEnvironment environment = soundTo(folder.filePath(QStringLiteral("played.raw")));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), *address);
+    QProcessEnvironment bus;
+    bus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), *address);
     XDesktop desktop;
-    QVERIFY2(desktop.isRunning(), desktop.why());
-    QVERIFY2(desktop.startProgram(*program, folder.path(), environment, mainTitle),
-             desktop.why());
-    const std::optional<QPoint> page = waitForPage(desktop);
-    QVERIFY2(page, "the window showed no control panel");
+    const std::optional<QPoint> summaryButton =
+        startCopy(desktop, folder.path(), Prompts::Tones, bus);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
     QCOMPARE(otherConnections(*address).size(), 1);
     QVERIFY2(desktop.key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("KP_4")}),
              desktop.why());
-    QVERIFY2(desktop.click(summaryButton(*page)), desktop.why());
+    QVERIFY2(desktop.click(*summaryButton), desktop.why());
     QCOMPARE(copiedAfter(desktop, {}, clipboardMs), summaryWith(4, 1));
     QVERIFY2(desktop.closeWindow(), desktop.why());
     const std::optional<int> status = desktop.exitStatus();
