@@ -23,20 +23,25 @@ const QString& captionFamily()
     return family;
 }
 
-// `wanted` without the families this system lacks, and the caption face after them. A family
-// that is not installed costs every font that names it fontconfig's search for its fallbacks,
-// though a later family of the list is found. Where none is installed, all are kept: the system
-// may know them by other names.
+// `wanted` without the families this system lacks. A family that is not installed costs every
+// font that names it fontconfig's search for its fallbacks, though a later family of the list is
+// found. Where none is installed, all are kept: the system may know them by other names. A font
+// that names one family asks for fallbacks only when a text needs a glyph it lacks, as a Chinese
+// name typed into a box does.
 QStringList installedOf(std::initializer_list<QString> wanted)
 {
-    static const QStringList installed = QFontDatabase::families();
+    static const QStringList installed = [] {
+        // Registering a face empties the toolkit's cache of font engines: the caption face is
+        // registered before the first engine is made, so that none is made twice.
+        captionFamily();
+        return QFontDatabase::families();
+    }();
     QStringList families;
     std::ranges::copy_if(wanted, std::back_inserter(families),
                          [](const QString& family) { return installed.contains(family); });
     if (families.isEmpty()) {
         families = wanted;
     }
-    families.append(captionFamily());
     return families;
 }
 
@@ -62,6 +67,13 @@ QFont arial(int pixelSize)
     static const QStringList families =
         installedOf({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     return fontOf(families, pixelSize, QFont::Normal);
+}
+
+QFont chineseCaptions(int pixelSize)
+{
+    QFont font = fontOf({captionFamily()}, pixelSize, QFont::Normal);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
 }
 
 } // namespace fonts

@@ -1,5 +1,5 @@
-// The two faces of the window: a plain sans for captions and boxes, and the Arial-metric face of
-// the counts. Both fall back to a CJK face for the Chinese captions.
+// The faces of the window: a plain sans for captions and boxes, the Arial-metric face of the
+// counts, and the face of the Chinese captions.
 #pragma once
 
 #include <QFont>
@@ -9,5 +9,8 @@ namespace fonts {
 [[nodiscard]] QFont sans(int pixelSize, QFont::Weight weight = QFont::Normal);
 // Arial, or Liberation Sans, which has the same metrics.
 [[nodiscard]] QFont arial(int pixelSize);
+// The CJK face cut down to the Chinese captions' glyphs, alone: a caption needs no other face,
+// so the system is never asked for faces to fall back to.
+[[nodiscard]] QFont chineseCaptions(int pixelSize);
 
 } // namespace fonts

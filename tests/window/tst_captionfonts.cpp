@@ -1,11 +1,13 @@
 // The window's texts come from the faces it is laid out with: Liberation Sans, and for the
 // Chinese captions the cut-down face compiled into the program. A character that neither has
 // is drawn from whatever face the system finds for it: the whole CJK face, opened and matched at
-// every start, or on a system without one, no glyph at all.
+// every start, or on a system without one, no glyph at all. A Chinese name typed into a box is
+// drawn from the system's CJK face.
 
 #include "WindowFixture.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QLabel>
 #include <QRawFont>
@@ -30,15 +32,20 @@ QString shownText(const QWidget* widget)
     return {};
 }
 
-// The faces that draw `text` in `font`, one per run of glyphs.
-QStringList facesDrawing(const QString& text, const QFont& font)
+QList<QGlyphRun> glyphRuns(const QString& text, const QFont& font)
 {
     QTextLayout layout(text, font);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
+    return layout.glyphRuns();
+}
+
+// The faces that draw `text` in `font`, one per run of glyphs.
+QStringList facesDrawing(const QString& text, const QFont& font)
+{
     QStringList faces;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (const QGlyphRun& run : glyphRuns(text, font)) {
         faces.append(run.rawFont().familyName());
     }
     return faces;
@@ -50,6 +57,7 @@ class TestCaptionFonts : public QObject {
 
 private Q_SLOTS:
     void everyTextComesFromTheWindowsOwnFaces();
+    void aChineseNameIsDrawnFromAFaceThatHasItsGlyphs();
 };
 
 void TestCaptionFonts::everyTextComesFromTheWindowsOwnFaces()
@@ -73,6 +81,25 @@ void TestCaptionFonts::everyTextComesFromTheWindowsOwnFaces()
     QVERIFY2(strangers.isEmpty(), qPrintable(strangers.join(QStringLiteral("; "))));
     // The start and summary buttons' captions.
     QCOMPARE(captionRuns, 2);
+}
+
+void TestCaptionFonts::aChineseNameIsDrawnFromAFaceThatHasItsGlyphs()
+{
+    QStringList chineseFaces = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    chineseFaces.removeAll(captionFace);
+    if (chineseFaces.isEmpty()) {
+        QSKIP("this system has no Chinese face to draw a name from");
+    }
+    const WindowFixture fixture;
+    // Characters of the captions and others: the name box's font names no Chinese face.
+    const QString name = QStringLiteral("统计员张三");
+    int drawn = 0;
+    for (const QGlyphRun& run : glyphRuns(name, fixture.nameBox(7)->font())) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        QVERIFY2(!glyphs.contains(0), qPrintable(run.rawFont().familyName()));
+        drawn += static_cast<int>(glyphs.size());
+    }
+    QCOMPARE(drawn, name.size());
 }
 
 QTEST_MAIN(TestCaptionFonts)
