@@ -57,10 +57,11 @@ PlatformWindow::PlatformWindow(QWidget& window, const QString& iconName)
     : QObject(&window)
 {
     const auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    // The offscreen platform offers the interface too, without a connection to a server.
+    xcb_connection_t* const connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) {
         return;
     }
-    xcb_connection_t* const connection = x11->connection();
     windowId_ = window.winId();
     const auto id = static_cast<xcb_window_t>(windowId_);
 
