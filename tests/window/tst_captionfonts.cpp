@@ -1,8 +1,9 @@
 // The window's texts come from the faces it is laid out with: Liberation Sans, and for the
 // Chinese captions the cut-down face compiled into the program. A character that neither has
 // is drawn from whatever face the system finds for it: the whole CJK face, opened and matched at
-// every start, or on a system without one, no glyph at all. A Chinese name typed into a box is
-// drawn from the system's CJK face.
+// every start, or on a system without one, no glyph at all; the captions' face falls back to no
+// other, and a character it lacks would show as its sign for a missing glyph. A Chinese name
+// typed into a box is drawn from the system's CJK face.
 
 #include "WindowFixture.h"
 
@@ -41,14 +42,10 @@ QList<QGlyphRun> glyphRuns(const QString& text, const QFont& font)
     return layout.glyphRuns();
 }
 
-// The faces that draw `text` in `font`, one per run of glyphs.
-QStringList facesDrawing(const QString& text, const QFont& font)
+// Glyph 0 is the face's sign for a character it has no glyph for.
+bool lacksAGlyph(const QGlyphRun& run)
 {
-    QStringList faces;
-    for (const QGlyphRun& run : glyphRuns(text, font)) {
-        faces.append(run.rawFont().familyName());
-    }
-    return faces;
+    return run.glyphIndexes().contains(0);
 }
 } // namespace
 
@@ -70,9 +67,10 @@ void TestCaptionFonts::everyTextComesFromTheWindowsOwnFaces()
         if (text.isEmpty()) {
             continue;
         }
-        for (const QString& face : facesDrawing(text, widget->font())) {
+        for (const QGlyphRun& run : glyphRuns(text, widget->font())) {
+            const QString face = run.rawFont().familyName();
             captionRuns += face == captionFace ? 1 : 0;
-            if (face != latinFace && face != captionFace) {
+            if ((face != latinFace && face != captionFace) || lacksAGlyph(run)) {
                 strangers.append(
                     QStringLiteral("%1 \"%2\": %3").arg(widget->objectName(), text, face));
             }
@@ -95,9 +93,8 @@ void TestCaptionFonts::aChineseNameIsDrawnFromAFaceThatHasItsGlyphs()
     const QString name = QStringLiteral("统计员张三");
     int drawn = 0;
     for (const QGlyphRun& run : glyphRuns(name, fixture.nameBox(7)->font())) {
-        const QList<quint32> glyphs = run.glyphIndexes();
-        QVERIFY2(!glyphs.contains(0), qPrintable(run.rawFont().familyName()));
-        drawn += static_cast<int>(glyphs.size());
+        QVERIFY2(!lacksAGlyph(run), qPrintable(run.rawFont().familyName()));
+        drawn += static_cast<int>(run.glyphIndexes().size());
     }
     QCOMPARE(drawn, name.size());
 }
