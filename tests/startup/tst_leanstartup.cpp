@@ -1,4 +1,5 @@
-// The program needs no library at load time that a bare Qt Widgets window does not. The sound
+// The program needs no library at load time that a bare Qt Widgets window does not, and its
+// window searches no fallback fonts on the way to its first frame. The sound
 // library, and through it the sound servers', X11's and Wayland's client libraries and the codecs
 // behind them, is loaded by the sound thread; needed at load time, it would be mapped and
 // relocated before the window can start, at every start.
@@ -6,10 +7,18 @@
 // The sound module carries the audio part of SDL inside itself: loading it maps none of the
 // libraries of SDL's video and input, nor those of the sound drivers, which SDL loads only when
 // one of its devices opens.
+//
+// A fallback search is fontconfig sorting every installed face against a font (FcFontSort). The
+// toolkit makes one for each font that names more than one family, and for each script of a
+// text whose font may fall back, whether a glyph is missing or not: the window's fonts name the
+// one face installed for them, and the Chinese captions' font falls back to none.
 
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -56,6 +65,35 @@ QStringList neededLibraries(const QString& library)
     }
     return names;
 }
+// The fallback searches that `program` makes from its start to its first painted frame, on the
+// offscreen platform.
+qsizetype fallbackSearchesToTheFirstFrame(const QString& program)
+{
+    const QTemporaryDir folder;
+    const QString log = folder.filePath(QStringLiteral("fontconfig-calls"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    environment.insert(QStringLiteral("LD_PRELOAD"),
+                       QStringLiteral(FIRST_FRAME_EXIT ":" FONTCONFIG_CALLS));
+    environment.insert(QStringLiteral("FONTCONFIG_CALLS_LOG"), log);
+    // In the sanitized build the sanitizer's runtime is loaded after the preloaded libraries.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":verify_asan_link_order=0"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, {});
+    if (!process.waitForFinished(toolTimeoutMs) || process.exitCode() != 0) {
+        qFatal("%s did not end at its first frame: %s", qPrintable(program),
+               process.readAllStandardError().constData());
+    }
+    QFile calls(log);
+    if (!calls.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    return calls.readAll().count("FcFontSort\n");
+}
 } // namespace
 
 class TestLeanStartup : public QObject {
@@ -64,6 +102,7 @@ class TestLeanStartup : public QObject {
 private Q_SLOTS:
     void programNeedsNoMoreLibrariesThanABareWindow();
     void soundModuleNeedsNoSdlNorItsVideoOrDriverLibraries();
+    void windowSearchesNoFallbackFontsOnTheWayToItsFirstFrame();
 };
 
 void TestLeanStartup::programNeedsNoMoreLibrariesThanABareWindow()
@@ -101,6 +140,11 @@ void TestLeanStartup::soundModuleNeedsNoSdlNorItsVideoOrDriverLibraries()
     }
     QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("the sound module needs at load time: ") +
                                          found.join(QStringLiteral(", "))));
+}
+
+void TestLeanStartup::windowSearchesNoFallbackFontsOnTheWayToItsFirstFrame()
+{
+    QCOMPARE(fallbackSearchesToTheFirstFrame(QStringLiteral(PROGRAM)), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLeanStartup)
