@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <iterator>
 
 namespace fonts {
 
@@ -23,12 +22,13 @@ const QString& captionFamily()
     return family;
 }
 
-// `wanted` without the families this system lacks. A family that is not installed costs every
-// font that names it fontconfig's search for its fallbacks, though a later family of the list is
-// found. Where none is installed, all are kept: the system may know them by other names. A font
-// that names one family asks for fallbacks only when a text needs a glyph it lacks, as a Chinese
-// name typed into a box does.
-QStringList installedOf(std::initializer_list<QString> wanted)
+// The first of `wanted` that this system has installed, alone: a font that names more than one
+// family costs fontconfig's search for the first one's fallbacks when its engine is made, whether
+// a glyph is missing or not, and a family that is not installed costs it though a later one is
+// found. A font that names one installed family asks for fallbacks only when a text needs a glyph
+// it lacks, as a Chinese name typed into a box does. Where none is installed, all are kept: the
+// system may know them by other names.
+QStringList firstInstalledOf(std::initializer_list<QString> wanted)
 {
     static const QStringList installed = [] {
         // Registering a face empties the toolkit's cache of font engines: the caption face is
@@ -36,13 +36,12 @@ QStringList installedOf(std::initializer_list<QString> wanted)
         captionFamily();
         return QFontDatabase::families();
     }();
-    QStringList families;
-    std::ranges::copy_if(wanted, std::back_inserter(families),
-                         [](const QString& family) { return installed.contains(family); });
-    if (families.isEmpty()) {
-        families = wanted;
+    const auto* const found = std::ranges::find_if(
+        wanted, [](const QString& family) { return installed.contains(family); });
+    if (found == wanted.end()) {
+        return wanted;
     }
-    return families;
+    return {*found};
 }
 
 QFont fontOf(const QStringList& families, int pixelSize, QFont::Weight weight)
@@ -58,14 +57,14 @@ QFont fontOf(const QStringList& families, int pixelSize, QFont::Weight weight)
 QFont sans(int pixelSize, QFont::Weight weight)
 {
     static const QStringList families =
-        installedOf({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+        firstInstalledOf({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
     return fontOf(families, pixelSize, weight);
 }
 
 QFont arial(int pixelSize)
 {
     static const QStringList families =
-        installedOf({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+        firstInstalledOf({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     return fontOf(families, pixelSize, QFont::Normal);
 }
 
