@@ -126,18 +126,19 @@ void TForm_Master::buildPage(QWidget* page)
 
 void TForm_Master::buildControlPanel(QWidget* panel)
 {
+    const QFont captionFont = fonts::chineseCaptions(layout::fonts::window);
     auto* start =
         new SpeedButton(SpeedButton::Face::Raised, QStringLiteral("SpeedButton_StartCount"), panel);
     start->setGeometry(layout::control::startButton);
     start->setText(QStringLiteral("开始统计"));
-    start->setFont(fonts::chineseCaptions(layout::fonts::window));
+    start->setFont(captionFont);
     connect(start, &SpeedButton::clicked, this, &TForm_Master::SpeedButton_StartCountClick);
 
     auto* summary =
         new SpeedButton(SpeedButton::Face::Raised, QStringLiteral("SpeedButton_TotalNCopy"), panel);
     summary->setGeometry(layout::control::summaryButton);
     summary->setText(QStringLiteral("统计并复制"));
-    summary->setFont(fonts::chineseCaptions(layout::fonts::window));
+    summary->setFont(captionFont);
     connect(summary, &SpeedButton::clicked, this, &TForm_Master::SpeedButton_TotalNCopyClick);
 
     captureBox_ = new KeyCaptureEdit(QStringLiteral("Edit_TempKeyType"), panel);
