@@ -48,6 +48,8 @@ TileView::TileView(CounterTile& tile, const TilePictures& pictures, QWidget* par
     , countFont_(fonts::arial(layout::fonts::count))
     , countMetrics_(countFont_)
 {
+    // Coloured before its controls are made, which take the colour from the start.
+    showColour(tile.colour());
     namespace at = layout::tiles;
     const QFont tagFont = fonts::sans(layout::fonts::tag);
 
@@ -172,11 +174,10 @@ void TileView::showColour(CounterTile::Rgb colour)
         return;
     }
     shownColour_ = colour;
+    // The panel and its labels fill with the window colour, the name box with the base colour.
     const QColor shown = QColor::fromRgb(colour);
     QPalette panelPalette = palette();
     panelPalette.setColor(QPalette::Window, shown);
+    panelPalette.setColor(QPalette::Base, shown);
     setPalette(panelPalette);
-    QPalette namePalette = nameBox_->palette();
-    namePalette.setColor(QPalette::Base, shown);
-    nameBox_->setPalette(namePalette);
 }
