@@ -17,8 +17,8 @@ namespace {
 // The compiled picture's pixels as they are, without a copy.
 QImage imageOf(const QString& fileName)
 {
-    const auto* const found = std::ranges::find_if(
-        compiled::pictures, [&fileName](const compiled::Picture& picture) {
+    const auto* const found =
+        std::ranges::find_if(compiled::pictures, [&fileName](const compiled::Picture& picture) {
             return fileName == QLatin1StringView(picture.fileName.data(),
                                                  static_cast<qsizetype>(picture.fileName.size()));
         });

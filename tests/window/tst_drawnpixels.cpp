@@ -2,6 +2,7 @@
 // with, the frames and lines, and the button pictures. Run at device pixel ratios 1, 1.5 and 2
 // (QT_SCALE_FACTOR), where every line must still show and every picture stay crisp.
 
+#include "Pictures.h"
 #include "WindowFixture.h"
 
 #include <QLabel>
@@ -14,6 +15,14 @@ namespace {
 const QColor white(0xFF, 0xFF, 0xFF);
 const QColor black(0x00, 0x00, 0x00);
 const QColor silver(0xC0, 0xC0, 0xC0);
+
+// A picture as the toolkit reads it from its XPM file.
+QImage drawing(const QString& fileName)
+{
+    const QImage image(QStringLiteral(PICTURES_DIR "/") + fileName);
+    Q_ASSERT(!image.isNull());
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
 
 QString named(const QList<QRgb>& colours)
 {
@@ -106,6 +115,10 @@ private Q_SLOTS:
     void framesAndLinesShow_data();
     void framesAndLinesShow();
     void picturesStayCrisp();
+    void buttonPicturesAreTheirDrawings_data();
+    void buttonPicturesAreTheirDrawings();
+    void iconsAreTheirDrawings_data();
+    void iconsAreTheirDrawings();
     void flatButtonsShowTheTileColour_data();
     void flatButtonsShowTheTileColour();
 };
@@ -263,6 +276,63 @@ void TestDrawnPixels::picturesStayCrisp()
         for (int x = 0; x < size; ++x) {
             QCOMPARE(shown.pixelColor(inset + x, inset + y), expected.pixelColor(x, y));
         }
+    }
+}
+
+// The pictures are compiled in as pixels turned from the XPM files at build time.
+void TestDrawnPixels::buttonPicturesAreTheirDrawings_data()
+{
+    QTest::addColumn<QString>("fileName");
+    for (const char* fileName : {"plus.xpm", "minus.xpm", "reset.xpm", "enable_on.xpm",
+                                 "enable_off.xpm", "voice_on.xpm", "voice_off.xpm"}) {
+        QTest::newRow(fileName) << QString::fromLatin1(fileName);
+    }
+}
+
+// Pixel for pixel, the picture's white left clear.
+void TestDrawnPixels::buttonPicturesAreTheirDrawings()
+{
+    QFETCH(QString, fileName);
+    QImage expected = drawing(fileName);
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            if (expected.pixelColor(x, y) == white) {
+                expected.setPixel(x, y, qRgba(0, 0, 0, 0));
+            }
+        }
+    }
+    const QIcon picture = pictures::buttonPicture(fileName);
+    QCOMPARE(picture.availableSizes(), QList<QSize>{expected.size()});
+    QCOMPARE(picture.pixmap(expected.size(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+             expected);
+}
+
+void TestDrawnPixels::iconsAreTheirDrawings_data()
+{
+    QTest::addColumn<QIcon>("icon");
+    QTest::addColumn<QString>("drawings");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::newRow("application") << pictures::applicationIcon() << QStringLiteral("app_icon_%1.xpm")
+                                 << QList<int>{32, 48, 64};
+    QTest::newRow("window") << pictures::windowIcon() << QStringLiteral("window_icon_%1.xpm")
+                            << QList<int>{16, 32};
+}
+
+// Each size as drawn.
+void TestDrawnPixels::iconsAreTheirDrawings()
+{
+    QFETCH(QIcon, icon);
+    QFETCH(QString, drawings);
+    QFETCH(QList<int>, sizes);
+    QList<QSize> squares;
+    for (const int size : sizes) {
+        squares.append(QSize(size, size));
+    }
+    QCOMPARE(icon.availableSizes(), squares);
+    for (const int size : sizes) {
+        QCOMPARE(
+            icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+            drawing(drawings.arg(size)));
     }
 }
 
