@@ -265,7 +265,7 @@ void TestDrawnPixels::picturesStayCrisp()
     QToolButton* plus = fixture.button(QStringLiteral("Plus"), 5);
     const qreal ratio = plus->devicePixelRatio();
     const int size = qRound(12 * ratio);
-    const QImage expected = QImage(QStringLiteral(PICTURES_DIR "/plus.xpm"))
+    const QImage expected = drawing(QStringLiteral("plus.xpm"))
                                 .scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                                 .convertToFormat(QImage::Format_RGB32);
     // The 12 x 12 picture stands centred on the 20 x 20 button: 4 px in.
