@@ -17,10 +17,11 @@
 // Prints rows of the benchmark table (benchmark, figure, goal, met, tab-separated) on standard
 // output and details on standard error.
 
+#include "BusyCores.h"
+#include "HeardPrompts.h"
 #include "NativePath.h"
-#include "PlayedSound.h"
+#include "RealTimeThreads.h"
 #include "SoundServer.h"
-#include "ToneFile.h"
 #include "VoicePromptPlayer.h"
 
 #include <QCoreApplication>
@@ -31,31 +32,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int prompts = 30;
 constexpr int strokeIntervalMs = 600;
-constexpr double promptSeconds = 0.3;
 constexpr int quietWaitMs = 15'000;
 constexpr int quietSpanMs = 10'000;
 // Two recorders of the sink, each a client of the server of its own.
 constexpr int recorders = 2;
-
-ToneFile toneOf(int digit)
-{
-    const double hz = 300.0 + 100.0 * digit;
-    return ToneFile{.leftHz = hz, .rightHz = hz, .seconds = promptSeconds};
-}
 
 double median(std::vector<double> values)
 {
@@ -105,32 +95,6 @@ Use useOf(qint64 pid, bool mainThread = true)
     return use;
 }
 
-// How many threads of a process run in real time (SCHED_FIFO or SCHED_RR), and how many it has.
-struct RealTime {
-    int threads = 0;
-    int realTime = 0;
-};
-
-RealTime realTimeOf(qint64 pid)
-{
-    RealTime counted;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile sched(tasks + u'/' + task + QStringLiteral("/sched"));
-        if (!sched.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        ++counted.threads;
-        for (const QByteArray& line : sched.readAll().split('\n')) {
-            if (line.startsWith("policy")) {
-                const int policy = line.split(':').value(1).trimmed().toInt();
-                counted.realTime += policy == SCHED_FIFO || policy == SCHED_RR ? 1 : 0;
-            }
-        }
-    }
-    return counted;
-}
-
 Use useOf(const QList<qint64>& pids)
 {
     Use all;
@@ -147,7 +111,8 @@ public:
     Bench()
     {
         for (int digit = 1; digit <= 9; ++digit) {
-            if (!toneOf(digit).write(prompts_.filePath(QStringLiteral("%1.wav").arg(digit)))) {
+            if (!prompts::toneOf(digit).write(
+                    prompts_.filePath(QStringLiteral("%1.wav").arg(digit)))) {
                 qFatal("cannot write the prompts");
             }
         }
@@ -191,50 +156,17 @@ public:
             (i == 0 ? firstPause : maxPause) = std::max(i == 0 ? firstPause : maxPause, pause);
             QTest::qWait(strokeIntervalMs);
         }
-        std::vector<QList<PlayedSound::Tone>> recordings;
-        recordings.reserve(static_cast<std::size_t>(server.recorders()));
-        for (int recording = 0; recording < server.recorders(); ++recording) {
-            recordings.push_back(server.recorded(recording).tones());
-        }
+        const prompts::HeardPrompts heard(server);
         std::vector<double> delays;
         int dropouts = 0;
         struck.push_back(server.now());
         for (int i = 0; i < prompts; ++i) {
             const auto stroke = static_cast<std::size_t>(i);
-            const double hz = toneOf(digits.at(stroke)).leftHz;
-            // The sound that began between a stroke and the next is that stroke's prompt; heard
-            // whole, it is one tone of the prompt's length and pitch. A recorder may miss what
-            // the sink played, never add to it: the prompt reached the sink whole when any
-            // recording holds it whole.
-            bool whole = false;
-            std::optional<double> delay;
-            for (int recording = 0; recording < server.recorders(); ++recording) {
-                const QList<PlayedSound::Tone> heard = server.tonesBetween(
-                    recordings.at(static_cast<std::size_t>(recording)),
-                    struck.at(stroke) - 1'000'000, struck.at(stroke + 1), recording);
-                if (heard.isEmpty()) {
-                    std::fprintf(stderr, "%s: prompt %d not heard by recorder %d\n",
-                                 qPrintable(name), i + 1, recording + 1);
-                    continue;
-                }
-                const PlayedSound::Tone& tone = heard.first();
-                whole =
-                    whole || (heard.size() == 1 && qAbs(tone.seconds() - promptSeconds) < 0.002 &&
-                              qAbs(tone.left.hz - hz) < hz / 200);
-                const double after = static_cast<double>(server.timeOf(tone.firstFrame, recording) -
-                                                         struck.at(stroke)) /
-                                     1e6;
-                // The first recorder's delay, as long as it heard the prompt.
-                delay = delay.value_or(after);
-                std::fprintf(stderr,
-                             "%s: prompt %d heard by recorder %d %.1f ms after its stroke, %.4f s "
-                             "at %.1f Hz in %lld pieces\n",
-                             qPrintable(name), i + 1, recording + 1, after, tone.seconds(),
-                             tone.left.hz, static_cast<long long>(heard.size()));
-            }
-            dropouts += whole ? 0 : 1;
-            if (i > 0 && delay) {
-                delays.push_back(*delay);
+            const prompts::Hearing hearing = heard.hear(digits.at(stroke), struck.at(stroke),
+                                                        struck.at(stroke + 1), name, i + 1);
+            dropouts += hearing.whole ? 0 : 1;
+            if (i > 0 && hearing.delayMs) {
+                delays.push_back(*hearing.delayMs);
             }
         }
         const QString title = QStringLiteral("7. Prompts on ") + name + load;
@@ -299,12 +231,9 @@ public:
         const qint64 stroke = server.now();
         player->PlayVoicePrompt(5);
         QTest::qWait(strokeIntervalMs);
-        const QList<PlayedSound::Tone> heard = server.tonesBetween(
-            server.recorded().tones(), stroke - 1'000'000, std::numeric_limits<qint64>::max());
-        const double quietDelay =
-            heard.isEmpty()
-                ? -1.0
-                : static_cast<double>(server.timeOf(heard.first().firstFrame) - stroke) / 1e6;
+        const std::optional<qint64> sounded =
+            prompts::HeardPrompts(server).firstSoundAfter(stroke - 1'000'000);
+        const double quietDelay = sounded ? static_cast<double>(*sounded - stroke) / 1e6 : -1.0;
         row(title + QStringLiteral(", the stroke after the quiet time, stroke to sink"),
             quietDelay < 0 ? QStringLiteral("not heard")
                            : fixed(quietDelay) + QStringLiteral(" ms"),
@@ -344,13 +273,9 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const bool busy = QCoreApplication::arguments().contains(QStringLiteral("busy"));
-    std::vector<std::unique_ptr<QProcess>> spinners;
+    std::optional<BusyCores> busyCores;
     if (busy) {
-        for (unsigned core = 0; core < std::thread::hardware_concurrency(); ++core) {
-            auto spinner = std::make_unique<QProcess>();
-            spinner->start(QStringLiteral("sha256sum"), {QStringLiteral("/dev/zero")});
-            spinners.push_back(std::move(spinner));
-        }
+        busyCores.emplace();
     }
     const QString load = busy ? QStringLiteral(" (every core busy)") : QString();
     Bench bench;
@@ -361,9 +286,5 @@ int main(int argc, char* argv[])
     failed |= bench.server(SoundServer::Kind::PipeWirePulse,
                            QStringLiteral("PipeWire 0.3 through pipewire-pulse"), load);
     bench.noServer(load);
-    for (const auto& spinner : spinners) {
-        spinner->kill();
-        spinner->waitForFinished();
-    }
     return failed;
 }

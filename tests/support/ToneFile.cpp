@@ -77,9 +77,13 @@ QByteArray ToneFile::samples() const
 
 QByteArray ToneFile::wav() const
 {
+    return wavOf(samples());
+}
+
+QByteArray ToneFile::wavOf(const QByteArray& data) const
+{
     constexpr std::uint32_t pcmTag = 1;
     constexpr std::uint32_t floatTag = 3;
-    const QByteArray data = samples();
     const auto frameBytes = static_cast<std::uint32_t>(channels * bytesPerSample(encoding));
     const auto dataBytes = static_cast<std::uint32_t>(data.size());
 

@@ -24,6 +24,8 @@ struct ToneFile {
     [[nodiscard]] QByteArray samples() const;
     // The whole file: RIFF header, format chunk and data chunk.
     [[nodiscard]] QByteArray wav() const;
+    // A whole file of this encoding, rate and channels that holds `data` as its samples.
+    [[nodiscard]] QByteArray wavOf(const QByteArray& data) const;
     // Writes wav() to `path`; false when the file cannot be written.
     [[nodiscard]] bool write(const QString& path) const;
 };

@@ -1,0 +1,53 @@
+// Tone prompts on a sound server's sink, and whether each reached it whole, told from the
+// recordings of the sink's monitor (tests/support's SoundServer).
+//
+// A prompt is a 0.3 s tone whose pitch names its digit. The sound that began at the sink between
+// a stroke and the next is that stroke's prompt; heard whole, it is one tone of the prompt's
+// length and pitch. A recorder may miss what the sink played, never add to it: the prompt reached
+// the sink whole when any recording holds it whole.
+#pragma once
+
+#include "PlayedSound.h"
+#include "ToneFile.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class SoundServer;
+
+namespace prompts {
+
+constexpr double seconds = 0.3;
+
+[[nodiscard]] ToneFile toneOf(int digit);
+
+struct Hearing {
+    bool whole = false;
+    // Recordings that hold it whole.
+    int wholeIn = 0;
+    // From the stroke to the prompt's first frame at the sink, in the first recording that heard
+    // it.
+    std::optional<double> delayMs;
+};
+
+class HeardPrompts {
+public:
+    // The tones of every recording of `server`, as they are now.
+    explicit HeardPrompts(const SoundServer& server);
+
+    // The prompt of `digit`, struck at `struckNs` (on the server's clock) and followed by the
+    // next stroke at `nextNs`; what was heard goes to standard error, under `label`.
+    [[nodiscard]] Hearing hear(int digit, qint64 struckNs, qint64 nextNs, const QString& label,
+                               int number) const;
+    // When the first sound after `fromNs` began at the sink, in whichever recording heard it
+    // first; nothing when none did.
+    [[nodiscard]] std::optional<qint64> firstSoundAfter(qint64 fromNs) const;
+
+private:
+    const SoundServer& server_;
+    std::vector<QList<PlayedSound::Tone>> recordings_;
+};
+
+} // namespace prompts
