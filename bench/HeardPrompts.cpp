@@ -15,6 +15,16 @@ ToneFile toneOf(int digit)
     return ToneFile{.leftHz = hz, .rightHz = hz, .seconds = seconds};
 }
 
+bool writeAll(const QString& folder)
+{
+    for (int digit = 1; digit <= 9; ++digit) {
+        if (!toneOf(digit).write(folder + QStringLiteral("/%1.wav").arg(digit))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 HeardPrompts::HeardPrompts(const SoundServer& server)
     : server_(server)
 {

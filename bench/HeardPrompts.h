@@ -22,6 +22,8 @@ namespace prompts {
 constexpr double seconds = 0.3;
 
 [[nodiscard]] ToneFile toneOf(int digit);
+// Writes the prompts of the nine digits (1.wav to 9.wav) into `folder`; false when it cannot.
+[[nodiscard]] bool writeAll(const QString& folder);
 
 struct Hearing {
     bool whole = false;

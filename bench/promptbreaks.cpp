@@ -70,11 +70,8 @@ class Bench {
 public:
     Bench()
     {
-        for (int digit = 1; digit <= 9; ++digit) {
-            if (!prompts::toneOf(digit).write(
-                    folder_.filePath(QStringLiteral("%1.wav").arg(digit)))) {
-                qFatal("cannot write the prompts");
-            }
+        if (!prompts::writeAll(folder_.path())) {
+            qFatal("cannot write the prompts");
         }
         // The turn of the server's player: each prompt, then silence up to the next stroke.
         const ToneFile format = prompts::toneOf(1);

@@ -110,11 +110,8 @@ class Bench {
 public:
     Bench()
     {
-        for (int digit = 1; digit <= 9; ++digit) {
-            if (!prompts::toneOf(digit).write(
-                    prompts_.filePath(QStringLiteral("%1.wav").arg(digit)))) {
-                qFatal("cannot write the prompts");
-            }
+        if (!prompts::writeAll(prompts_.path())) {
+            qFatal("cannot write the prompts");
         }
     }
 
