@@ -149,6 +149,10 @@ private:
         const qint64 started = server.now();
         QProcess playing;
         playing.start(player, {turnFile()});
+        if (!playing.waitForStarted()) {
+            std::fprintf(stderr, "%s did not start: %s\n", qPrintable(player),
+                         qPrintable(playing.errorString()));
+        }
         const int turnMs = promptsPerTurn * strokeIntervalMs;
         QTest::qWait(turnMs / 2);
         const RealTime threads = realTimeOf(playing.processId());
