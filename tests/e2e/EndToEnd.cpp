@@ -1,5 +1,6 @@
 #include "EndToEnd.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -64,11 +65,17 @@ bool writePrompts(const QString& folder, double baseHz, double seconds)
     return true;
 }
 
+QString builtFile(const QString& relativePath)
+{
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(relativePath));
+}
+
 std::optional<QString> copyProgram(const QString& folder)
 {
     const QString copy = folder + u'/' + programName;
-    const QString module = QStringLiteral(QUORVIK_SOUND_MODULE);
-    if (!QDir().mkpath(folder) || !QFile::copy(QStringLiteral(QUORVIK_EXECUTABLE), copy) ||
+    const QString module = builtFile(QStringLiteral(QUORVIK_SOUND_MODULE));
+    if (!QDir().mkpath(folder) ||
+        !QFile::copy(builtFile(QStringLiteral(QUORVIK_EXECUTABLE)), copy) ||
         !QFile::copy(module, folder + u'/' + QFileInfo(module).fileName())) {
         return std::nullopt;
     }

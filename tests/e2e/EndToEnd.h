@@ -30,6 +30,9 @@ inline constexpr QPoint tile5InPage{213, 9 + 160};
 // A prompt per digit: a tone of `baseHz` + 100 Hz times the digit, `seconds` long.
 [[nodiscard]] ToneFile promptTone(double baseHz, int digit, double seconds = 0.2);
 [[nodiscard]] bool writePrompts(const QString& folder, double baseHz, double seconds = 0.2);
+// A file that the build made, named relative to the tests' own folder, so that the tests also run
+// from a copy of the build folder (as support/as-test-user may run them).
+[[nodiscard]] QString builtFile(const QString& relativePath);
 // The built program with its sound module, copied into `folder`; the path of the copy.
 [[nodiscard]] std::optional<QString> copyProgram(const QString& folder);
 // SDL's disk driver, recording to `file`.

@@ -1,4 +1,5 @@
 #include "SwayDesktop.h"
+#include "EndToEnd.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,7 +155,7 @@ bool SwayDesktop::startInput()
 {
     input_.setProcessEnvironment(environment());
     input_.setProcessChannelMode(QProcess::MergedChannels);
-    input_.start(QStringLiteral(QUORVIK_VIRTUAL_INPUT), {});
+    input_.start(endToEnd::builtFile(QStringLiteral(QUORVIK_VIRTUAL_INPUT)), {});
     if (!input_.waitForStarted(startMs)) {
         return fail(QStringLiteral("virtual_input did not start: ") + input_.errorString());
     }
