@@ -25,8 +25,9 @@ field() {
   fail "Description: $(field Description)"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "Description has no long text"
 depends=$(field Depends)
+# Debian 13 names some libraries with the suffix t64 (libqt6core6t64), for their 64-bit time.
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
-  [[ ", $depends," =~ ", $package"[\ ,] ]] || fail "Depends lacks $package: $depends"
+  [[ ", $depends," =~ ", $package"(t64)?[\ ,] ]] || fail "Depends lacks $package: $depends"
 done
 # The Wayland platform plugin, so that a Wayland desktop runs the program as its own client, and
 # the ALSA library, which the sound module loads only where no sound server answers.
