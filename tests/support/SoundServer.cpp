@@ -25,6 +25,19 @@ constexpr std::string_view pipeWireSink = R"(context.objects = [
              audio.position = [ FL FR ] audio.rate = 48000 object.linger = true } }
 ]
 )";
+
+// Into a pipe, the pw-record of PipeWire 0.3 (Debian 12) writes bare samples; that of PipeWire 1.4
+// (Debian 13) writes a sound file's header first (AU's) unless told --raw, which 0.3 does not know.
+bool pwRecordHasRawMode()
+{
+    static const bool hasRawMode = [] {
+        QProcess help;
+        help.setProcessChannelMode(QProcess::MergedChannels);
+        help.start(QStringLiteral("pw-record"), {QStringLiteral("--help")});
+        return help.waitForFinished(toolTimeoutMs) && help.readAll().contains("--raw");
+    }();
+    return hasRawMode;
+}
 } // namespace
 
 SoundServer::SoundServer(Kind kind, int recorders)
@@ -231,13 +244,18 @@ bool SoundServer::startRecorder(Recording& recording)
              QStringLiteral("--rate=48000"), QStringLiteral("--channels=2"),
              QStringLiteral("--latency-msec=5"), QStringLiteral("--raw")});
     } else {
-        recording.recorder =
-            &launch(QStringLiteral("pw-record"),
-                    {QStringLiteral("--target"), sinkName, QStringLiteral("-P"),
-                     QStringLiteral("{ stream.capture.sink = true }"), QStringLiteral("--latency"),
-                     QStringLiteral("256"), QStringLiteral("--rate"), QStringLiteral("48000"),
-                     QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--format"),
-                     QStringLiteral("s16"), QStringLiteral("-")});
+        QStringList arguments{
+            QStringLiteral("--target"),   sinkName,
+            QStringLiteral("-P"),         QStringLiteral("{ stream.capture.sink = true }"),
+            QStringLiteral("--latency"),  QStringLiteral("256"),
+            QStringLiteral("--rate"),     QStringLiteral("48000"),
+            QStringLiteral("--channels"), QStringLiteral("2"),
+            QStringLiteral("--format"),   QStringLiteral("s16")};
+        if (pwRecordHasRawMode()) {
+            arguments.append(QStringLiteral("--raw"));
+        }
+        arguments.append(QStringLiteral("-"));
+        recording.recorder = &launch(QStringLiteral("pw-record"), arguments);
     }
     // Whole frames only, so that the recording stays aligned across a restart.
     recording.bytes.chop(recording.bytes.size() % AudioOutput::frameBytes);
