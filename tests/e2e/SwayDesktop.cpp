@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRect>
@@ -95,6 +96,12 @@ bool SwayDesktop::startSway()
 {
     if (!runtime_.isValid()) {
         return fail(QStringLiteral("no runtime folder for sway"));
+    }
+    // sway draws its outputs into shared memory made in /dev/shm; without it sway still starts,
+    // but shows no window and copies no picture (a root made by debootstrap has no file system
+    // there of its own).
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+        return fail(QStringLiteral("sway needs /dev/shm, which this user cannot write to"));
     }
     const QString runtime = runtime_.path();
     QFile config(runtime + QStringLiteral("/config"));
