@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using Names = QHash<int, QString>;
 using Counts = QHash<int, int>;
 
@@ -22,19 +24,16 @@ void TestSummary::line_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("at start") << Names{} << Counts{} << "=0, =0, =0, =0, =0, =0, =0, =0, =0";
-    QTest::newRow("traffic") << Names{{7, u"Cars"_qs},
-                                      {8, u"Vans"_qs},
-                                      {9, u"Buses"_qs},
-                                      {4, u"Bikes"_qs},
-                                      {1, u"Trucks"_qs}}
-                             << Counts{{7, 12}, {8, 3}, {4, 5}, {1, 1}}
-                             << "Cars=12, Vans=3, Buses=0, Bikes=5, =0, =0, Trucks=1, =0, =0";
+    QTest::newRow("traffic")
+        << Names{{7, u"Cars"_s}, {8, u"Vans"_s}, {9, u"Buses"_s}, {4, u"Bikes"_s}, {1, u"Trucks"_s}}
+        << Counts{{7, 12}, {8, 3}, {4, 5}, {1, 1}}
+        << "Cars=12, Vans=3, Buses=0, Bikes=5, =0, =0, Trucks=1, =0, =0";
     QTest::newRow("names holding separators")
-        << Names{{7, u"a=b, c"_qs}, {3, u"=,"_qs}} << Counts{{7, 2}}
+        << Names{{7, u"a=b, c"_s}, {3, u"=,"_s}} << Counts{{7, 2}}
         << "a=b, c=2, =0, =0, =0, =0, =0, =0, =0, =,=0";
-    QTest::newRow("blanks kept") << Names{{8, u"  lymph "_qs}, {2, u" "_qs}} << Counts{{8, 1}}
+    QTest::newRow("blanks kept") << Names{{8, u"  lymph "_s}, {2, u" "_s}} << Counts{{8, 1}}
                                  << "=0,   lymph =1, =0, =0, =0, =0, =0,  =0, =0";
-    QTest::newRow("below zero") << Names{{9, u"x"_qs}} << Counts{{9, -3}, {6, -1}}
+    QTest::newRow("below zero") << Names{{9, u"x"_s}} << Counts{{9, -3}, {6, -1}}
                                 << "=0, =0, x=-3, =0, =0, =-1, =0, =0, =0";
 }
 
