@@ -1,0 +1,126 @@
+// The program with an input method switched on, as a user of Chinese names has it: ibus with its
+// pinyin engine, on X11 and on sway (natively and under XWayland). The name boxes take Chinese
+// through it; the capture box takes keypad strokes, also after a stray letter that would open a
+// composition there.
+
+#include "EndToEnd.h"
+#include "IbusPinyin.h"
+#include "SwayDesktop.h"
+#include "XDesktop.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace endToEnd;
+
+namespace {
+constexpr int clipboardMs = 20000;
+// The input method answers each key after the program has passed it on: what follows a key that
+// moves the focus or ends a word waits this long, so that it is not taken for part of the word.
+constexpr int inputMethodMs = 500;
+
+enum class Desktop { X11, Sway, SwayXWayland };
+
+QString missingTool(Desktop desktop)
+{
+    switch (desktop) {
+    case Desktop::X11:
+        return XDesktop::missingTool();
+    case Desktop::Sway:
+        return SwayDesktop::missingTool(SwayDesktop::Client::Wayland);
+    case Desktop::SwayXWayland:
+        return SwayDesktop::missingTool(SwayDesktop::Client::XWayland);
+    }
+    return {};
+}
+
+std::unique_ptr<DesktopFixture> makeDesktop(Desktop desktop)
+{
+    switch (desktop) {
+    case Desktop::X11:
+        return std::make_unique<XDesktop>();
+    case Desktop::Sway:
+        return std::make_unique<SwayDesktop>(SwayDesktop::Client::Wayland);
+    case Desktop::SwayXWayland:
+        return std::make_unique<SwayDesktop>(SwayDesktop::Client::XWayland);
+    }
+    return {};
+}
+
+QStringList keysOf(const char* letters)
+{
+    QStringList keys;
+    for (const char* letter = letters; *letter != '\0'; ++letter) {
+        keys.append(QString(QLatin1Char(*letter)));
+    }
+    return keys;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Desktop)
+
+class TestInputMethods : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pinyinNamesAndKeypadStrokes_data();
+    void pinyinNamesAndKeypadStrokes();
+};
+
+void TestInputMethods::pinyinNamesAndKeypadStrokes_data()
+{
+    QTest::addColumn<Desktop>("desktop");
+    QTest::newRow("X11") << Desktop::X11;
+    QTest::newRow("sway") << Desktop::Sway;
+    QTest::newRow("sway, XWayland") << Desktop::SwayXWayland;
+}
+
+void TestInputMethods::pinyinNamesAndKeypadStrokes()
+{
+    QFETCH(Desktop, desktop);
+    for (const QString& tool : {missingTool(desktop), IbusPinyin::missingTool()}) {
+        if (!tool.isEmpty()) {
+            QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
+        }
+    }
+    const IbusPinyin inputMethod;
+    QVERIFY2(inputMethod.isRunning(), inputMethod.why());
+    const QTemporaryDir folder;
+    const std::optional<QString> program = copyProgram(folder.path());
+    QVERIFY(program && writePrompts(folder.path(), 300.0));
+    const std::unique_ptr<DesktopFixture> fixture = makeDesktop(desktop);
+    QVERIFY2(fixture->isRunning(), fixture->why());
+    QProcessEnvironment environment = soundTo(folder.filePath(QStringLiteral("played.raw")));
+    environment.insert(inputMethod.programEnvironment());
+    QVERIFY2(fixture->startProgram(*program, folder.path(), environment, mainTitle),
+             fixture->why());
+    const std::optional<QPoint> page = waitForPage(*fixture);
+    QVERIFY2(page, "the window showed no page");
+    const auto keys = [&fixture](const QStringList& names) {
+        const bool sent = fixture->key(names);
+        QTest::qWait(inputMethodMs);
+        return sent || (qWarning("%s", fixture->why()), false);
+    };
+
+    // Tile 7's name box, the first stop, takes the word that "xibao" spells, and a keypad digit
+    // after it as the digit.
+    QVERIFY(keys({QStringLiteral("Tab")}));
+    QVERIFY(keys(keysOf("xibao") + QStringList{QStringLiteral("space")}));
+    QVERIFY(keys({QStringLiteral("KP_7"), QStringLiteral("Tab")}));
+    // In the capture box, a letter opens no composition that would take the strokes after it
+    // as the choice of a word.
+    QVERIFY(keys({QStringLiteral("a")}));
+    QVERIFY(keys({QStringLiteral("KP_7"), QStringLiteral("KP_8"), QStringLiteral("KP_9"),
+                  QStringLiteral("KP_3"), QStringLiteral("KP_2"), QStringLiteral("KP_1")}));
+    QVERIFY(keys({QStringLiteral("a")}));
+    QVERIFY(keys(QStringList(5, QStringLiteral("KP_6")) + QStringList{QStringLiteral("KP_4")}));
+
+    QVERIFY2(fixture->click(summaryButton(*page)), fixture->why());
+    QCOMPARE(copiedAfter(*fixture, {}, clipboardMs),
+             QStringLiteral("细胞7=1, =1, =1, =1, =0, =5, =1, =1, =1"));
+}
+
+QTEST_GUILESS_MAIN(TestInputMethods)
+#include "tst_inputmethods.moc"
