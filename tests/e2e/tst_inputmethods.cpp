@@ -1,10 +1,10 @@
-// The program with an input method switched on, as a user of Chinese names has it: ibus with its
-// pinyin engine, on X11 and on sway (natively and under XWayland). The name boxes take Chinese
-// through it; the capture box takes keypad strokes, also after a stray letter that would open a
-// composition there.
+// The program with an input method switched on, as a user of Chinese names has it: ibus and
+// fcitx5 with their pinyin, on X11 and on sway (natively and under XWayland). The name boxes take
+// Chinese through it; the capture box takes keypad strokes, also after a stray letter that would
+// open a composition there.
 
 #include "EndToEnd.h"
-#include "IbusPinyin.h"
+#include "PinyinInputMethod.h"
 #include "SwayDesktop.h"
 #include "XDesktop.h"
 
@@ -60,6 +60,7 @@ QStringList keysOf(const char* letters)
 } // namespace
 
 Q_DECLARE_METATYPE(Desktop)
+Q_DECLARE_METATYPE(PinyinInputMethod::Kind)
 
 class TestInputMethods : public QObject {
     Q_OBJECT
@@ -71,29 +72,36 @@ private Q_SLOTS:
 
 void TestInputMethods::pinyinNamesAndKeypadStrokes_data()
 {
+    using Kind = PinyinInputMethod::Kind;
     QTest::addColumn<Desktop>("desktop");
-    QTest::newRow("X11") << Desktop::X11;
-    QTest::newRow("sway") << Desktop::Sway;
-    QTest::newRow("sway, XWayland") << Desktop::SwayXWayland;
+    QTest::addColumn<Kind>("inputMethod");
+    QTest::newRow("ibus, X11") << Desktop::X11 << Kind::Ibus;
+    QTest::newRow("ibus, sway") << Desktop::Sway << Kind::Ibus;
+    QTest::newRow("ibus, sway, XWayland") << Desktop::SwayXWayland << Kind::Ibus;
+    QTest::newRow("fcitx5, X11") << Desktop::X11 << Kind::Fcitx5;
+    QTest::newRow("fcitx5, sway") << Desktop::Sway << Kind::Fcitx5;
+    QTest::newRow("fcitx5, sway, XWayland") << Desktop::SwayXWayland << Kind::Fcitx5;
 }
 
 void TestInputMethods::pinyinNamesAndKeypadStrokes()
 {
     QFETCH(Desktop, desktop);
-    for (const QString& tool : {missingTool(desktop), IbusPinyin::missingTool()}) {
+    QFETCH(PinyinInputMethod::Kind, inputMethod);
+    for (const QString& tool :
+         {missingTool(desktop), PinyinInputMethod::missingTool(inputMethod)}) {
         if (!tool.isEmpty()) {
             QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
         }
     }
-    const IbusPinyin inputMethod;
-    QVERIFY2(inputMethod.isRunning(), inputMethod.why());
+    const PinyinInputMethod pinyin(inputMethod);
+    QVERIFY2(pinyin.isRunning(), pinyin.why());
     const QTemporaryDir folder;
     const std::optional<QString> program = copyProgram(folder.path());
     QVERIFY(program && writePrompts(folder.path(), 300.0));
     const std::unique_ptr<DesktopFixture> fixture = makeDesktop(desktop);
     QVERIFY2(fixture->isRunning(), fixture->why());
     QProcessEnvironment environment = soundTo(folder.filePath(QStringLiteral("played.raw")));
-    environment.insert(inputMethod.programEnvironment());
+    environment.insert(pinyin.programEnvironment());
     QVERIFY2(fixture->startProgram(*program, folder.path(), environment, mainTitle),
              fixture->why());
     const std::optional<QPoint> page = waitForPage(*fixture);
