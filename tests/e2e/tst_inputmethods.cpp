@@ -128,6 +128,11 @@ void TestInputMethods::pinyinNamesAndKeypadStrokes()
     QVERIFY2(fixture->click(summaryButton(*page)), fixture->why());
     QCOMPARE(copiedAfter(*fixture, {}, clipboardMs),
              QStringLiteral("细胞7=1, =1, =1, =1, =0, =5, =1, =1, =1"));
+
+    QVERIFY2(fixture->closeWindow(), fixture->why());
+    const std::optional<int> status = fixture->exitStatus();
+    QVERIFY2(status, fixture->why());
+    QCOMPARE(*status, 0);
 }
 
 QTEST_GUILESS_MAIN(TestInputMethods)
