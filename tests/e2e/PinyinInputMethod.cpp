@@ -80,7 +80,7 @@ QString PinyinInputMethod::missingTool(Kind kind)
     return {};
 }
 
-PinyinInputMethod::PinyinInputMethod(Kind kind)
+PinyinInputMethod::PinyinInputMethod(Kind kind, const QProcessEnvironment& session)
     : kind_(kind)
 {
     dieWithTheTest(bus_);
@@ -90,7 +90,7 @@ PinyinInputMethod::PinyinInputMethod(Kind kind)
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the system's interface.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     });
-    running_ = start();
+    running_ = start(session);
 }
 
 PinyinInputMethod::~PinyinInputMethod()
@@ -108,14 +108,14 @@ PinyinInputMethod::~PinyinInputMethod()
     end(bus_);
 }
 
-bool PinyinInputMethod::start()
+bool PinyinInputMethod::start(const QProcessEnvironment& session)
 {
     if (!home_.isValid()) {
         return fail(QStringLiteral("no folder for the input method"));
     }
     // Everything the input method keeps (its address, its configuration, the dictionary of the
-    // user's words) stays in the test's folder, and it knows no display: it hears of keys from
-    // the program alone.
+    // user's words) stays in the test's folder. It knows no display but the compositor's whose
+    // own it is: else it hears of keys from the program alone.
     const QString home = home_.path();
     environment_.insert(QStringLiteral("HOME"), home);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
@@ -123,6 +123,7 @@ bool PinyinInputMethod::start()
     }
     environment_.remove(QStringLiteral("DISPLAY"));
     environment_.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment_.insert(session);
 
     bus_.setProcessEnvironment(environment_);
     bus_.start(QStringLiteral("dbus-daemon"),
@@ -212,6 +213,11 @@ std::optional<QByteArray> PinyinInputMethod::run(const QString& program,
 QProcessEnvironment PinyinInputMethod::programEnvironment() const
 {
     QProcessEnvironment environment;
+    if (kind_ == Kind::Fcitx5OfTheCompositor) {
+        // An empty value, which the desktop leaves out.
+        environment.insert(QStringLiteral("QT_IM_MODULE"), QString());
+        return environment;
+    }
     environment.insert(QStringLiteral("QT_IM_MODULE"),
                        kind_ == Kind::Ibus ? QStringLiteral("ibus") : QStringLiteral("fcitx"));
     for (const char* name : {"IBUS_ADDRESS_FILE", "DBUS_SESSION_BUS_ADDRESS"}) {

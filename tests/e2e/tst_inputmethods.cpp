@@ -1,15 +1,17 @@
 // The program with an input method switched on, as a user of Chinese names has it: ibus and
-// fcitx5 with their pinyin, on X11 and on sway (natively and under XWayland). The name boxes take
-// Chinese through it; the capture box takes keypad strokes, also after a stray letter that would
-// open a composition there.
+// fcitx5 with their pinyin, on X11 and on sway (natively and under XWayland), and fcitx5 as sway's
+// own input method. The name boxes take Chinese through it; the capture box takes keypad strokes,
+// also after a stray letter that would open a composition there.
 
 #include "EndToEnd.h"
 #include "PinyinInputMethod.h"
 #include "SwayDesktop.h"
 #include "XDesktop.h"
 
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVersionNumber>
 
 #include <memory>
 
@@ -81,6 +83,7 @@ void TestInputMethods::pinyinNamesAndKeypadStrokes_data()
     QTest::newRow("fcitx5, X11") << Desktop::X11 << Kind::Fcitx5;
     QTest::newRow("fcitx5, sway") << Desktop::Sway << Kind::Fcitx5;
     QTest::newRow("fcitx5, sway, XWayland") << Desktop::SwayXWayland << Kind::Fcitx5;
+    QTest::newRow("fcitx5 as sway's own") << Desktop::Sway << Kind::Fcitx5OfTheCompositor;
 }
 
 void TestInputMethods::pinyinNamesAndKeypadStrokes()
@@ -93,13 +96,23 @@ void TestInputMethods::pinyinNamesAndKeypadStrokes()
             QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
         }
     }
-    const PinyinInputMethod pinyin(inputMethod);
-    QVERIFY2(pinyin.isRunning(), pinyin.why());
+    if (inputMethod == PinyinInputMethod::Kind::Fcitx5OfTheCompositor &&
+        QLibraryInfo::version() < QVersionNumber(6, 8)) {
+        // Sway hands its input method's text to programs through text-input-v3 alone, which the
+        // Wayland platform of Qt 6.4 (Debian 12's) does not speak and that of 6.8 (Debian 13's)
+        // does: with 6.4 a name takes the letters as typed.
+        QSKIP("this Qt's Wayland platform takes no text from the compositor's input method");
+    }
     const QTemporaryDir folder;
     const std::optional<QString> program = copyProgram(folder.path());
     QVERIFY(program && writePrompts(folder.path(), 300.0));
     const std::unique_ptr<DesktopFixture> fixture = makeDesktop(desktop);
     QVERIFY2(fixture->isRunning(), fixture->why());
+    const PinyinInputMethod pinyin(inputMethod,
+                                   inputMethod == PinyinInputMethod::Kind::Fcitx5OfTheCompositor
+                                       ? static_cast<SwayDesktop&>(*fixture).session()
+                                       : QProcessEnvironment());
+    QVERIFY2(pinyin.isRunning(), pinyin.why());
     QProcessEnvironment environment = soundTo(folder.filePath(QStringLiteral("played.raw")));
     environment.insert(pinyin.programEnvironment());
     QVERIFY2(fixture->startProgram(*program, folder.path(), environment, mainTitle),
