@@ -7,6 +7,7 @@
 #include "Pictures.h"
 #include "PlatformWindow.h"
 #include "SessionBusPreconnect.h"
+#include "StandardStreams.h"
 #include "TForm_Master.h"
 #include "TabFrameStyle.h"
 
@@ -16,6 +17,7 @@
 
 int main(int argc, char* argv[])
 {
+    standardStreams::makeSafe();
     // The program takes no arguments: only its own name reaches the toolkit.
     int toolkitArgc = argc > 0 ? 1 : 0;
     compositorDecorations::leaveToTheCompositor();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 class NativeSystem {
 public:
@@ -14,6 +15,9 @@ public:
     // As SDL_RWFromFile takes it: the name's own bytes on Linux, UTF-8 on Windows, where SDL opens
     // the wide name.
     [[nodiscard]] static std::string sdlFileName(const std::filesystem::path& file);
+    // Why the program may not read `file`, asked of the file system without opening the file; no
+    // error where it may. Windows tells that only to an open, which the sound library then makes.
+    [[nodiscard]] static std::error_code readAccess(const std::filesystem::path& file);
     // The name as a person reads it, for messages.
     [[nodiscard]] static QString displayName(const std::filesystem::path& file);
     // Loads the shared library `file` for the rest of the process's life (the library keeps

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 std::filesystem::path NativeSystem::executablePath()
 {
@@ -26,6 +29,15 @@ std::filesystem::path NativeSystem::executablePath()
 std::string NativeSystem::sdlFileName(const std::filesystem::path& file)
 {
     return file.native();
+}
+
+std::error_code NativeSystem::readAccess(const std::filesystem::path& file)
+{
+    // As the program's effective user and group, which an open would be checked against.
+    if (faccessat(AT_FDCWD, file.c_str(), R_OK, AT_EACCESS) == 0) {
+        return {};
+    }
+    return {errno, std::generic_category()};
 }
 
 QString NativeSystem::displayName(const std::filesystem::path& file)

@@ -26,6 +26,11 @@ std::string NativeSystem::sdlFileName(const std::filesystem::path& file)
     return {utf8.begin(), utf8.end()};
 }
 
+std::error_code NativeSystem::readAccess(const std::filesystem::path& /*file*/)
+{
+    return {};
+}
+
 QString NativeSystem::displayName(const std::filesystem::path& file)
 {
     return QString::fromStdWString(file.native());

@@ -47,6 +47,9 @@ PromptFile PromptFile::inspect(std::filesystem::path path)
     if (!std::filesystem::is_regular_file(status)) {
         throw cannotOpen(path, notRegular(status.type()));
     }
+    if (const std::error_code unreadable = NativeSystem::readAccess(path)) {
+        throw cannotOpen(path, QString::fromStdString(unreadable.message()));
+    }
     Stamp stamp;
     stamp.size = std::filesystem::file_size(path, error);
     if (!error) {
@@ -54,6 +57,11 @@ PromptFile PromptFile::inspect(std::filesystem::path path)
     }
     if (error) {
         throw cannotOpen(path, QString::fromStdString(error.message()));
+    }
+    // The sound library would say only that it found no header.
+    if (stamp.size == 0) {
+        throw VoicePromptError(NativeSystem::displayName(path) +
+                               QStringLiteral(": the file is empty"));
     }
     return {std::move(path), stamp};
 }

@@ -3,7 +3,8 @@
 // while the file is the same.
 //
 // inspect() asks the file system alone: it never opens the file, so a named pipe, a device or a
-// file being written cannot hold up the stroke.
+// file being written cannot hold up the stroke. What it finds wrong, it says in the system's
+// words where the system has them ("Permission denied").
 #pragma once
 
 #include "VoicePrompt.h"
@@ -21,7 +22,8 @@ public:
         bool operator==(const Stamp&) const = default;
     };
 
-    // Throws VoicePromptError when `path` is missing or is not a regular file.
+    // Throws VoicePromptError when `path` is missing, is not a regular file, may not be read or is
+    // empty.
     [[nodiscard]] static PromptFile inspect(std::filesystem::path path);
 
     [[nodiscard]] const Stamp& stamp() const { return stamp_; }

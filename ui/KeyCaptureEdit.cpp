@@ -23,6 +23,18 @@ void KeyCaptureEdit::clearText()
     setText(QString());
 }
 
+QVariant KeyCaptureEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The box takes keys, not text composed from them: an input method that composed here (ibus's
+    // pinyin, after a stray letter) would take the keypad strokes that follow as its choice of
+    // word, and they would never reach the counting. A line edit tells the input method that it
+    // takes compositions whatever its attributes say; the name boxes keep their input method.
+    if (query == Qt::ImEnabled) {
+        return false;
+    }
+    return TextBox::inputMethodQuery(query);
+}
+
 void KeyCaptureEdit::keyPressEvent(QKeyEvent* event)
 {
     if (keyDown_) {

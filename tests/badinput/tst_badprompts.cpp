@@ -22,6 +22,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 enum class Outcome { Plays, Throws, PlaysOrThrows };
 
@@ -237,7 +238,7 @@ void TestBadPrompts::hugePromptStillCompletesTheStroke()
              qPrintable(QString::number(tones.first().left.hz)));
 }
 
-enum class Hostile { NamedPipe, DeviceNode, Folder, TenMinutes };
+enum class Hostile { NamedPipe, DeviceNode, Folder, Unreadable, Empty, TenMinutes };
 
 void TestBadPrompts::hostileFileHoldsUpNoStroke_data()
 {
@@ -251,6 +252,9 @@ void TestBadPrompts::hostileFileHoldsUpNoStroke_data()
                                  << QStringLiteral("Couldn't open %1: it is a device, not a file");
     QTest::newRow("folder") << Hostile::Folder
                             << QStringLiteral("Couldn't open %1: it is a folder, not a file");
+    QTest::newRow("unreadable") << Hostile::Unreadable
+                                << QStringLiteral("Couldn't open %1: Permission denied");
+    QTest::newRow("empty") << Hostile::Empty << QStringLiteral("%1: the file is empty");
     QTest::newRow("ten minutes") << Hostile::TenMinutes << QString();
 }
 
@@ -270,6 +274,16 @@ void TestBadPrompts::hostileFileHoldsUpNoStroke()
         break;
     case Hostile::Folder:
         QVERIFY(QDir().mkdir(path));
+        break;
+    case Hostile::Unreadable:
+        if (geteuid() == 0) {
+            QSKIP("the superuser reads every file");
+        }
+        writePrompt(tone(ToneFile::Encoding::Signed16, 48000, 2).wav());
+        QVERIFY(QFile::setPermissions(path, {}));
+        break;
+    case Hostile::Empty:
+        writePrompt({});
         break;
     case Hostile::TenMinutes:
         writePrompt(hugeWav(44100, 600LL * 44100 * 4));

@@ -41,8 +41,9 @@ bool DesktopFixture::startProgram(const QString& executable, const QString& work
     merged.insert(programEnvironment());
     merged.insert(environment);
     // What the desktop's own environment leaves out stays out.
-    for (const QString& name : {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
-                                QStringLiteral("QT_QPA_PLATFORM")}) {
+    for (const QString& name :
+         {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+          QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("QT_IM_MODULE")}) {
         if (merged.value(name).isEmpty()) {
             merged.remove(name);
         }

@@ -357,6 +357,16 @@ void SwayDesktop::killCompositor()
     sway_.waitForFinished(exitMs);
 }
 
+QProcessEnvironment SwayDesktop::session()
+{
+    QProcessEnvironment session;
+    for (const QString& name :
+         {QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("WAYLAND_DISPLAY")}) {
+        session.insert(name, environment().value(name));
+    }
+    return session;
+}
+
 bool SwayDesktop::closeWindow()
 {
     return run(QStringLiteral("swaymsg"),

@@ -48,6 +48,9 @@ public:
     [[nodiscard]] bool restore();
     // Ends sway at once, as a compositor that crashes, with its clients still connected.
     void killCompositor();
+    // What a Wayland client of this sway needs in its environment: the runtime folder and the
+    // display.
+    [[nodiscard]] QProcessEnvironment session();
 
 protected:
     [[nodiscard]] QProcessEnvironment programEnvironment() const override;

@@ -13,6 +13,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,7 @@ constexpr int burstMs = 120000;
 constexpr double promptSeconds = 0.2;
 constexpr int paintMs = 20000;
 constexpr int busMs = 20000;
+constexpr int launches = 3;
 // A place of the page that nothing covers: right of tile 9, above the control panel.
 constexpr QPoint barePage{650, 100};
 
@@ -130,6 +132,8 @@ private Q_SLOTS:
     void promptsComeFromTheExecutablesFolder();
     void missingPromptShowsTheErrorBox();
     void sessionBusSeesOneConnection();
+    void startedWithUnusualStandardStreams_data();
+    void startedWithUnusualStandardStreams();
 };
 
 std::optional<QPoint> TestEndToEnd::startCopy(XDesktop& desktop, const QString& folder,
@@ -316,6 +320,53 @@ void TestEndToEnd::sessionBusSeesOneConnection()
     QTRY_COMPARE_WITH_TIMEOUT(otherConnections(*address).size(), 0, busMs);
     daemon.terminate();
     QVERIFY(daemon.waitForFinished(busMs));
+}
+
+void TestEndToEnd::startedWithUnusualStandardStreams_data()
+{
+    // How a launcher starts the program beside it; the launcher's exit status is the program's.
+    QTest::addColumn<QByteArray>("launcher");
+    QTest::newRow("output and error closed")
+        << QByteArray("exec \"$(dirname \"$0\")/quorvik\" >&- 2>&-\n");
+    QTest::newRow("error a pipe nobody reads")
+        << QByteArray("\"$(dirname \"$0\")/quorvik\" 2>&1 | true\nexit \"${PIPESTATUS[0]}\"\n");
+}
+
+// Launchers start programs with standard output and error closed, or on a pipe whose reader has
+// gone: the program counts and ends as usual, at every launch. The toolkit is asked to tell of its
+// plugins, so that a library writes to standard error also after the display's connection is open,
+// whatever the sound path says.
+void TestEndToEnd::startedWithUnusualStandardStreams()
+{
+    QFETCH(QByteArray, launcher);
+    const QTemporaryDir folder;
+    const std::optional<QString> program = copyProgram(folder.path());
+    QVERIFY(program && writePrompts(folder.path(), 300.0));
+    QFile script(folder.filePath(QStringLiteral("launch")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    QVERIFY(script.write("#!/bin/bash\n" + launcher) > 0);
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = soundTo(folder.filePath(QStringLiteral("played.raw")));
+    environment.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+
+    XDesktop desktop;
+    QVERIFY2(desktop.isRunning(), desktop.why());
+    for (int launch = 1; launch <= launches; ++launch) {
+        QVERIFY2(desktop.startProgram(script.fileName(), folder.path(), environment, mainTitle),
+                 desktop.why());
+        const std::optional<QPoint> page = waitForPage(desktop);
+        QVERIFY2(page, "the window showed no page");
+        QVERIFY2(desktop.key(QStringList(2, QStringLiteral("Tab")) +
+                             QStringList(launch, QStringLiteral("KP_7"))),
+                 desktop.why());
+        QVERIFY2(desktop.click(summaryButton(*page)), desktop.why());
+        QCOMPARE(copiedAfter(desktop, {}, clipboardMs), summaryWith(7, launch));
+        QVERIFY2(desktop.closeWindow(), desktop.why());
+        const std::optional<int> status = desktop.exitStatus();
+        QVERIFY2(status, desktop.why());
+        QCOMPARE(*status, 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -256,7 +256,7 @@ void TestVoicePromptPlayer::failedPromptThrowsAndStopsTheOneSounding_data()
         << Setup::File << QByteArray("Five: five cells counted.\n")
         << QStringLiteral("%1: Could not find RIFF or WAVE identifiers (not a Waveform file)");
     QTest::newRow("empty file") << Setup::File << QByteArray()
-                                << QStringLiteral("%1: Could not read RIFF header");
+                                << QStringLiteral("%1: the file is empty");
     QTest::newRow("truncated header") << Setup::File << digitTone(5, 0.1).wav().left(30)
                                       << QStringLiteral("%1: Missing data chunk in WAVE file");
     QTest::newRow("unsupported encoding")

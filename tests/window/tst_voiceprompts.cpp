@@ -150,7 +150,7 @@ void TestVoicePrompts::promptThatCannotBeOpened_data()
         writeFile(path, "five, spoken softly\n");
     }) << "%1: Could not find RIFF or WAVE identifiers (not a Waveform file)";
     QTest::newRow("empty file") << std::function([](const QString& path) { writeFile(path, {}); })
-                                << "%1: Could not read RIFF header.";
+                                << "%1: the file is empty.";
     QTest::newRow("truncated") << std::function([](const QString& path) {
         writeFile(path, ToneFile{}.wav().left(40));
     }) << "%1: Missing data chunk in WAVE file.";

@@ -1,0 +1,7 @@
+#include "StandardStreams.h"
+
+namespace standardStreams {
+
+void makeSafe() {}
+
+} // namespace standardStreams
