@@ -143,7 +143,7 @@ void TForm_Master::buildControlPanel(QWidget* panel)
 
     captureBox_ = new KeyCaptureEdit(QStringLiteral("Edit_TempKeyType"), panel);
     captureBox_->setGeometry(layout::control::captureBox);
-    captureBox_->setFontAfterFirstPaint(fonts::sans(layout::fonts::captureBox));
+    captureBox_->setFont(fonts::sans(layout::fonts::captureBox));
     captureBox_->setAccessibleName(QStringLiteral("keypad capture"));
 }
 
