@@ -11,7 +11,6 @@
 #include "TabFrameStyle.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QGuiApplication>
 
 int main(int argc, char* argv[])
@@ -33,15 +32,7 @@ int main(int argc, char* argv[])
 
     auto voicePrompt = std::make_unique<DeferredVoicePrompt>();
     DeferredVoicePrompt& prompts = *voicePrompt;
-    // While the window is made, the application's font is the window's: every line edit lays
-    // out its empty text in the application's font when it is made, before it takes the
-    // window's, and the system's font would be loaded for that alone. The toolkit's fonts for
-    // particular kinds of controls stay as they are; dialogs made later, as the error box, have
-    // the system's font again.
-    const QFont systemFont = QGuiApplication::font();
-    QGuiApplication::setFont(TForm_Master::windowFont());
     TForm_Master Form_Master(std::move(voicePrompt));
-    QGuiApplication::setFont(systemFont);
     QObject::connect(&Form_Master, &TForm_Master::errorEscaped, &app, &application::showErrorBox);
     // Without its window the program ends, as when the window is closed; the window, and the
     // voice prompt player with it, are destroyed on the way out.
