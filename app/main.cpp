@@ -6,7 +6,6 @@
 #include "FontConfigurationPreload.h"
 #include "Pictures.h"
 #include "PlatformWindow.h"
-#include "SessionBusPreconnect.h"
 #include "TForm_Master.h"
 #include "TabFrameStyle.h"
 
@@ -20,7 +19,6 @@ int main(int argc, char* argv[])
     compositorDecorations::leaveToTheCompositor();
     FontConfigurationPreload fontConfiguration;
     QApplication app(toolkitArgc, argv);
-    const SessionBusPreconnect sessionBus;
     fontConfiguration.wait();
     QApplication::setApplicationName(QStringLiteral("Quorvik"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.quorvik.Quorvik"));
