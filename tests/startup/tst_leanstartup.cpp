@@ -11,7 +11,8 @@
 // A fallback search is fontconfig sorting every installed face against a font (FcFontSort). The
 // toolkit makes one for each font that names more than one family, and for each script of a
 // text whose font may fall back, whether a glyph is missing or not: the window's fonts name the
-// one face installed for them, and the Chinese captions' font falls back to none.
+// one face installed for them, and the Chinese captions' font falls back to none, so the window
+// makes no more of them than a bare window does for the system's font.
 
 #include <QFile>
 #include <QProcess>
@@ -102,7 +103,7 @@ class TestLeanStartup : public QObject {
 private Q_SLOTS:
     void programNeedsNoMoreLibrariesThanABareWindow();
     void soundModuleNeedsNoSdlNorItsVideoOrDriverLibraries();
-    void windowSearchesNoFallbackFontsOnTheWayToItsFirstFrame();
+    void windowSearchesNoMoreFallbackFontsThanABareWindow();
 };
 
 void TestLeanStartup::programNeedsNoMoreLibrariesThanABareWindow()
@@ -142,9 +143,12 @@ void TestLeanStartup::soundModuleNeedsNoSdlNorItsVideoOrDriverLibraries()
                                          found.join(QStringLiteral(", "))));
 }
 
-void TestLeanStartup::windowSearchesNoFallbackFontsOnTheWayToItsFirstFrame()
+void TestLeanStartup::windowSearchesNoMoreFallbackFontsThanABareWindow()
 {
-    QCOMPARE(fallbackSearchesToTheFirstFrame(QStringLiteral(PROGRAM)), 0);
+    const qsizetype bare = fallbackSearchesToTheFirstFrame(QStringLiteral(BARE_WINDOW));
+    const qsizetype program = fallbackSearchesToTheFirstFrame(QStringLiteral(PROGRAM));
+    QVERIFY2(program <= bare,
+             qPrintable(QStringLiteral("%1 fallback searches against %2").arg(program).arg(bare)));
 }
 
 QTEST_GUILESS_MAIN(TestLeanStartup)
