@@ -1,10 +1,13 @@
 #include "HeardPrompts.h"
 
+#include "SoundOutput.h"
 #include "SoundServer.h"
 
 #include <QtGlobal>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace prompts {
@@ -28,9 +31,11 @@ bool writeAll(const QString& folder)
 HeardPrompts::HeardPrompts(const SoundServer& server)
     : server_(server)
 {
+    recorded_.reserve(static_cast<std::size_t>(server.recorders()));
     recordings_.reserve(static_cast<std::size_t>(server.recorders()));
     for (int recording = 0; recording < server.recorders(); ++recording) {
-        recordings_.push_back(server.recorded(recording).tones());
+        recorded_.push_back(server.recorded(recording));
+        recordings_.push_back(recorded_.back().tones());
     }
 }
 
@@ -49,11 +54,15 @@ Hearing HeardPrompts::hear(int digit, qint64 struckNs, qint64 nextNs, const QStr
             continue;
         }
         const PlayedSound::Tone& tone = heard.first();
-        const bool whole = heard.size() == 1 && qAbs(tone.seconds() - seconds) < 0.002 &&
+        const qsizetype lost = framesLostAtStart(recording, tone, digit).value_or(0);
+        const double lostSeconds = static_cast<double>(lost) / SoundOutput::rate;
+        const bool whole = heard.size() == 1 &&
+                           qAbs(tone.seconds() + lostSeconds - seconds) < 0.002 &&
                            qAbs(tone.left.hz - hz) < hz / 200;
         hearing.wholeIn += whole ? 1 : 0;
         const double after =
-            static_cast<double>(server_.timeOf(tone.firstFrame, recording) - struckNs) / 1e6;
+            static_cast<double>(server_.timeOf(tone.firstFrame, recording) - struckNs) / 1e6 -
+            lostSeconds * 1e3;
         hearing.delayMs = hearing.delayMs.value_or(after);
         std::fprintf(stderr,
                      "%s: prompt %d heard by recorder %d %.1f ms after its stroke, %.4f s at %.1f "
@@ -63,6 +72,42 @@ Hearing HeardPrompts::hear(int digit, qint64 struckNs, qint64 nextNs, const QStr
     }
     hearing.whole = hearing.wholeIn > 0;
     return hearing;
+}
+
+std::optional<qsizetype>
+HeardPrompts::framesLostAtStart(int recording, const PlayedSound::Tone& tone, int digit) const
+{
+    if (server_.kind() != SoundServer::Kind::PulseAudio) {
+        return std::nullopt;
+    }
+    // The recording's first frames of the tone against the prompt's, from each frame of its first
+    // period on: the prompt's own frames differ from the recording's by a rounding at most.
+    constexpr qsizetype period = 256;
+    constexpr qsizetype compared = 480;
+    constexpr int tolerance = 2;
+    const QByteArray prompt = toneOf(digit).samples();
+    const QByteArray& heard = recorded_.at(static_cast<std::size_t>(recording)).bytes();
+    const auto sampleOf = [](const QByteArray& bytes, qsizetype frame, int channel) {
+        const qsizetype at = (frame * SoundOutput::channels + channel) * 2;
+        return static_cast<int>(
+            static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[at]) |
+                                      (static_cast<std::uint8_t>(bytes[at + 1]) << 8)));
+    };
+    const qsizetype promptFrames = prompt.size() / SoundOutput::frameBytes;
+    const qsizetype heardFrames = heard.size() / SoundOutput::frameBytes;
+    for (qsizetype lost = 0; lost <= period; ++lost) {
+        bool same = lost + compared <= promptFrames && tone.firstFrame + compared <= heardFrames;
+        for (qsizetype frame = 0; same && frame < compared; ++frame) {
+            for (int channel = 0; channel < SoundOutput::channels; ++channel) {
+                same = same && std::abs(sampleOf(heard, tone.firstFrame + frame, channel) -
+                                        sampleOf(prompt, lost + frame, channel)) <= tolerance;
+            }
+        }
+        if (same) {
+            return lost;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<qint64> HeardPrompts::firstSoundAfter(qint64 fromNs) const
