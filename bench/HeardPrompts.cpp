@@ -80,10 +80,13 @@ HeardPrompts::framesLostAtStart(int recording, const PlayedSound::Tone& tone, in
     if (server_.kind() != SoundServer::Kind::PulseAudio) {
         return std::nullopt;
     }
-    // The recording's first frames of the tone against the prompt's, from each frame of its first
-    // period on: the prompt's own frames differ from the recording's by a rounding at most.
+    // The recording from the tone's first frame on is the prompt from frame `lost` to its end, when
+    // its first and its last frames are the prompt's own, which differ from the recording's by a
+    // rounding at most. The recorded tone may begin or end a few frames inside the prompt's, where
+    // the sine is near silence.
     constexpr qsizetype period = 256;
     constexpr qsizetype compared = 480;
+    constexpr qsizetype slack = 4;
     constexpr int tolerance = 2;
     const QByteArray prompt = toneOf(digit).samples();
     const QByteArray& heard = recorded_.at(static_cast<std::size_t>(recording)).bytes();
@@ -93,17 +96,26 @@ HeardPrompts::framesLostAtStart(int recording, const PlayedSound::Tone& tone, in
             static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[at]) |
                                       (static_cast<std::uint8_t>(bytes[at + 1]) << 8)));
     };
-    const qsizetype promptFrames = prompt.size() / SoundOutput::frameBytes;
-    const qsizetype heardFrames = heard.size() / SoundOutput::frameBytes;
-    for (qsizetype lost = 0; lost <= period; ++lost) {
-        bool same = lost + compared <= promptFrames && tone.firstFrame + compared <= heardFrames;
-        for (qsizetype frame = 0; same && frame < compared; ++frame) {
+    const auto same = [&](qsizetype heardFrame, qsizetype promptFrame) {
+        for (qsizetype frame = 0; frame < compared; ++frame) {
             for (int channel = 0; channel < SoundOutput::channels; ++channel) {
-                same = same && std::abs(sampleOf(heard, tone.firstFrame + frame, channel) -
-                                        sampleOf(prompt, lost + frame, channel)) <= tolerance;
+                if (std::abs(sampleOf(heard, heardFrame + frame, channel) -
+                             sampleOf(prompt, promptFrame + frame, channel)) > tolerance) {
+                    return false;
+                }
             }
         }
-        if (same) {
+        return true;
+    };
+    const qsizetype promptFrames = prompt.size() / SoundOutput::frameBytes;
+    const qsizetype heardFrames = heard.size() / SoundOutput::frameBytes;
+    const qsizetype shortBy = promptFrames - tone.frames;
+    for (qsizetype lost = std::max<qsizetype>(0, shortBy - slack);
+         lost <= std::min(period, shortBy + slack); ++lost) {
+        const qsizetype length = promptFrames - lost;
+        if (length >= compared && tone.firstFrame + length <= heardFrames &&
+            same(tone.firstFrame, lost) &&
+            same(tone.firstFrame + length - compared, promptFrames - compared)) {
             return lost;
         }
     }

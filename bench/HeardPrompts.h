@@ -9,9 +9,9 @@
 // PulseAudio starts a prompt at once by rewriting what its sink has mixed ahead; what the sink has
 // already passed to its monitor cannot be rewritten, so a recording there may lack the first
 // frames of a prompt that the sink itself plays from its start, up to one period of the stream
-// (256 frames). There a prompt is also whole when its recording is the prompt's own frames from
-// one in that first period to its last; its delay is counted from where its first frame would
-// have been.
+// (256 frames). There a prompt is also whole when its recording is one tone that holds the
+// prompt's own frames from one in that first period to its last; its delay is counted from where
+// its first frame would have been.
 #pragma once
 
 #include "PlayedSound.h"
