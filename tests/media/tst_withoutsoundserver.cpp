@@ -122,6 +122,9 @@ void TestWithoutSoundServer::strokesKeepNoMemory_data()
 // 1,000 strokes, each of which tries the outputs, grow the program by no more than the noise.
 void TestWithoutSoundServer::strokesKeepNoMemory()
 {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer keeps freed memory in quarantine: resident memory tells nothing here");
+#endif
     QFETCH(std::optional<SoundServer::Kind>, stopped);
     QFETCH(QByteArray, driver);
     std::optional<SoundServer> server;
