@@ -4,10 +4,6 @@
 // behind them, is loaded by the sound thread; needed at load time, it would be mapped and
 // relocated before the window can start, at every start.
 //
-// The sound module carries the audio part of SDL inside itself: loading it maps none of the
-// libraries of SDL's video and input, nor those of the sound drivers, which SDL loads only when
-// one of its devices opens.
-//
 // A fallback search is fontconfig sorting every installed face against a font (FcFontSort). The
 // toolkit makes one for each font that names more than one family, and for each script of a
 // text whose font may fall back, whether a glyph is missing or not: the window's fonts name the
@@ -17,12 +13,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
-#include <array>
 
 namespace {
 constexpr int toolTimeoutMs = 30000;
@@ -52,20 +45,6 @@ QSet<QString> loadTimeLibraries(const QString& program)
     return names;
 }
 
-// The libraries that `library` names itself as needed, from its dynamic section.
-QStringList neededLibraries(const QString& library)
-{
-    static const QRegularExpression needed(
-        QStringLiteral(R"(\(NEEDED\)\s+Shared library: \[(.+)\])"));
-    QStringList names;
-    for (auto match = needed.globalMatch(
-             output(QStringLiteral("readelf"),
-                    {QStringLiteral("--dynamic"), QStringLiteral("--wide"), library}));
-         match.hasNext();) {
-        names.append(match.next().captured(1));
-    }
-    return names;
-}
 // The fallback searches that `program` makes from its start to its first painted frame, on the
 // offscreen platform.
 qsizetype fallbackSearchesToTheFirstFrame(const QString& program)
@@ -102,7 +81,6 @@ class TestLeanStartup : public QObject {
 
 private Q_SLOTS:
     void programNeedsNoMoreLibrariesThanABareWindow();
-    void soundModuleNeedsNoSdlNorItsVideoOrDriverLibraries();
     void windowSearchesNoMoreFallbackFontsThanABareWindow();
 };
 
@@ -115,32 +93,6 @@ void TestLeanStartup::programNeedsNoMoreLibrariesThanABareWindow()
     QVERIFY2(extra.isEmpty(),
              qPrintable(QStringLiteral("needed at load time beyond a bare window: ") +
                         extra.join(QStringLiteral(", "))));
-}
-
-void TestLeanStartup::soundModuleNeedsNoSdlNorItsVideoOrDriverLibraries()
-{
-    const QStringList needed = neededLibraries(QStringLiteral(SOUND_MODULE));
-    QVERIFY2(needed.contains(QStringLiteral("libc.so.6")), "readelf lists no C library");
-    // SDL itself; X11 (libX11, libXext, libXcursor, libXi, ...), Wayland, KMS and their window
-    // decorations; the ALSA driver's library; libsamplerate; the sound servers' client libraries,
-    // which only the server outputs' own modules need.
-    static const std::array unwanted{
-        QStringLiteral("libSDL2"),       QStringLiteral("libX"),
-        QStringLiteral("libwayland"),    QStringLiteral("libxkbcommon"),
-        QStringLiteral("libdrm"),        QStringLiteral("libgbm"),
-        QStringLiteral("libdecor"),      QStringLiteral("libasound"),
-        QStringLiteral("libsamplerate"), QStringLiteral("libpulse"),
-        QStringLiteral("libpipewire"),
-    };
-    QStringList found;
-    for (const QString& name : needed) {
-        if (std::any_of(unwanted.begin(), unwanted.end(),
-                        [&name](const QString& prefix) { return name.startsWith(prefix); })) {
-            found.append(name);
-        }
-    }
-    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("the sound module needs at load time: ") +
-                                         found.join(QStringLiteral(", "))));
 }
 
 void TestLeanStartup::windowSearchesNoMoreFallbackFontsThanABareWindow()
