@@ -4,9 +4,9 @@
 // handling of the window is asked for as a taskbar or another client asks for it.
 
 #include "AudioOutput.h"
+#include "Desktops.h"
 #include "EndToEnd.h"
 #include "SwayDesktop.h"
-#include "XDesktop.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,43 +31,6 @@ constexpr int flashAttempts = 20;
 constexpr QPoint flashPixelInTile{150, 60};
 const QRgb lime = qRgb(0x00, 0xFF, 0x00);
 const QRgb white = qRgb(0xFF, 0xFF, 0xFF);
-
-enum class Desktop { IceWM, Openbox, Sway, SwayXWayland };
-
-QString missingTool(Desktop desktop)
-{
-    switch (desktop) {
-    case Desktop::IceWM:
-        return XDesktop::missingTool(XDesktop::WindowManager::IceWM);
-    case Desktop::Openbox:
-        return XDesktop::missingTool(XDesktop::WindowManager::Openbox);
-    case Desktop::Sway:
-        return SwayDesktop::missingTool(SwayDesktop::Client::Wayland);
-    case Desktop::SwayXWayland:
-        return SwayDesktop::missingTool(SwayDesktop::Client::XWayland);
-    }
-    return {};
-}
-
-std::unique_ptr<DesktopFixture> makeDesktop(Desktop desktop)
-{
-    switch (desktop) {
-    case Desktop::IceWM:
-        return std::make_unique<XDesktop>(XDesktop::WindowManager::IceWM);
-    case Desktop::Openbox:
-        return std::make_unique<XDesktop>(XDesktop::WindowManager::Openbox);
-    case Desktop::Sway:
-        return std::make_unique<SwayDesktop>(SwayDesktop::Client::Wayland);
-    case Desktop::SwayXWayland:
-        return std::make_unique<SwayDesktop>(SwayDesktop::Client::XWayland);
-    }
-    return {};
-}
-
-bool isSway(Desktop desktop)
-{
-    return desktop == Desktop::Sway || desktop == Desktop::SwayXWayland;
-}
 
 // The libraries of Mesa's graphics drivers that process `pid` has mapped: its EGL, its DRI and
 // Gallium drivers, and the LLVM that its software renderer compiles with.
@@ -98,8 +61,6 @@ QRgb tile5Pixel(DesktopFixture& desktop, QPoint page)
     return picture ? picture->pixel(page + tile5InPage + flashPixelInTile) : 0;
 }
 } // namespace
-
-Q_DECLARE_METATYPE(Desktop)
 
 class TestDesktops : public QObject {
     Q_OBJECT

@@ -3,10 +3,10 @@
 // own input method. The name boxes take Chinese through it; the capture box takes keypad strokes,
 // also after a stray letter that would open a composition there.
 
+#include "Desktops.h"
 #include "EndToEnd.h"
 #include "PinyinInputMethod.h"
 #include "SwayDesktop.h"
-#include "XDesktop.h"
 
 #include <QLibraryInfo>
 #include <QTemporaryDir>
@@ -23,34 +23,6 @@ constexpr int clipboardMs = 20000;
 // moves the focus or ends a word waits this long, so that it is not taken for part of the word.
 constexpr int inputMethodMs = 500;
 
-enum class Desktop { X11, Sway, SwayXWayland };
-
-QString missingTool(Desktop desktop)
-{
-    switch (desktop) {
-    case Desktop::X11:
-        return XDesktop::missingTool();
-    case Desktop::Sway:
-        return SwayDesktop::missingTool(SwayDesktop::Client::Wayland);
-    case Desktop::SwayXWayland:
-        return SwayDesktop::missingTool(SwayDesktop::Client::XWayland);
-    }
-    return {};
-}
-
-std::unique_ptr<DesktopFixture> makeDesktop(Desktop desktop)
-{
-    switch (desktop) {
-    case Desktop::X11:
-        return std::make_unique<XDesktop>();
-    case Desktop::Sway:
-        return std::make_unique<SwayDesktop>(SwayDesktop::Client::Wayland);
-    case Desktop::SwayXWayland:
-        return std::make_unique<SwayDesktop>(SwayDesktop::Client::XWayland);
-    }
-    return {};
-}
-
 QStringList keysOf(const char* letters)
 {
     QStringList keys;
@@ -61,7 +33,6 @@ QStringList keysOf(const char* letters)
 }
 } // namespace
 
-Q_DECLARE_METATYPE(Desktop)
 Q_DECLARE_METATYPE(PinyinInputMethod::Kind)
 
 class TestInputMethods : public QObject {
