@@ -6,13 +6,11 @@
 #include "FontConfigurationPreload.h"
 #include "Pictures.h"
 #include "PlatformWindow.h"
-#include "SessionBusPreconnect.h"
 #include "StandardStreams.h"
 #include "TForm_Master.h"
 #include "TabFrameStyle.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QGuiApplication>
 
 int main(int argc, char* argv[])
@@ -23,7 +21,6 @@ int main(int argc, char* argv[])
     compositorDecorations::leaveToTheCompositor();
     FontConfigurationPreload fontConfiguration;
     QApplication app(toolkitArgc, argv);
-    const SessionBusPreconnect sessionBus;
     fontConfiguration.wait();
     QApplication::setApplicationName(QStringLiteral("Quorvik"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.quorvik.Quorvik"));
@@ -35,15 +32,7 @@ int main(int argc, char* argv[])
 
     auto voicePrompt = std::make_unique<DeferredVoicePrompt>();
     DeferredVoicePrompt& prompts = *voicePrompt;
-    // While the window is made, the application's font is the window's: every line edit lays
-    // out its empty text in the application's font when it is made, before it takes the
-    // window's, and the system's font would be loaded for that alone. The toolkit's fonts for
-    // particular kinds of controls stay as they are; dialogs made later, as the error box, have
-    // the system's font again.
-    const QFont systemFont = QGuiApplication::font();
-    QGuiApplication::setFont(TForm_Master::windowFont());
     TForm_Master Form_Master(std::move(voicePrompt));
-    QGuiApplication::setFont(systemFont);
     QObject::connect(&Form_Master, &TForm_Master::errorEscaped, &app, &application::showErrorBox);
     // Without its window the program ends, as when the window is closed; the window, and the
     // voice prompt player with it, are destroyed on the way out.

@@ -1,10 +1,13 @@
 #include "HeardPrompts.h"
 
+#include "SoundOutput.h"
 #include "SoundServer.h"
 
 #include <QtGlobal>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace prompts {
@@ -28,9 +31,11 @@ bool writeAll(const QString& folder)
 HeardPrompts::HeardPrompts(const SoundServer& server)
     : server_(server)
 {
+    recorded_.reserve(static_cast<std::size_t>(server.recorders()));
     recordings_.reserve(static_cast<std::size_t>(server.recorders()));
     for (int recording = 0; recording < server.recorders(); ++recording) {
-        recordings_.push_back(server.recorded(recording).tones());
+        recorded_.push_back(server.recorded(recording));
+        recordings_.push_back(recorded_.back().tones());
     }
 }
 
@@ -49,11 +54,15 @@ Hearing HeardPrompts::hear(int digit, qint64 struckNs, qint64 nextNs, const QStr
             continue;
         }
         const PlayedSound::Tone& tone = heard.first();
-        const bool whole = heard.size() == 1 && qAbs(tone.seconds() - seconds) < 0.002 &&
+        const qsizetype lost = framesLostAtStart(recording, tone, digit).value_or(0);
+        const double lostSeconds = static_cast<double>(lost) / SoundOutput::rate;
+        const bool whole = heard.size() == 1 &&
+                           qAbs(tone.seconds() + lostSeconds - seconds) < 0.002 &&
                            qAbs(tone.left.hz - hz) < hz / 200;
         hearing.wholeIn += whole ? 1 : 0;
         const double after =
-            static_cast<double>(server_.timeOf(tone.firstFrame, recording) - struckNs) / 1e6;
+            static_cast<double>(server_.timeOf(tone.firstFrame, recording) - struckNs) / 1e6 -
+            lostSeconds * 1e3;
         hearing.delayMs = hearing.delayMs.value_or(after);
         std::fprintf(stderr,
                      "%s: prompt %d heard by recorder %d %.1f ms after its stroke, %.4f s at %.1f "
@@ -63,6 +72,54 @@ Hearing HeardPrompts::hear(int digit, qint64 struckNs, qint64 nextNs, const QStr
     }
     hearing.whole = hearing.wholeIn > 0;
     return hearing;
+}
+
+std::optional<qsizetype>
+HeardPrompts::framesLostAtStart(int recording, const PlayedSound::Tone& tone, int digit) const
+{
+    if (server_.kind() != SoundServer::Kind::PulseAudio) {
+        return std::nullopt;
+    }
+    // The recording from the tone's first frame on is the prompt from frame `lost` to its end, when
+    // its first and its last frames are the prompt's own, which differ from the recording's by a
+    // rounding at most. The recorded tone may begin or end a few frames inside the prompt's, where
+    // the sine is near silence.
+    constexpr qsizetype period = 256;
+    constexpr qsizetype compared = 480;
+    constexpr qsizetype slack = 4;
+    constexpr int tolerance = 2;
+    const QByteArray prompt = toneOf(digit).samples();
+    const QByteArray& heard = recorded_.at(static_cast<std::size_t>(recording)).bytes();
+    const auto sampleOf = [](const QByteArray& bytes, qsizetype frame, int channel) {
+        const qsizetype at = (frame * SoundOutput::channels + channel) * 2;
+        return static_cast<int>(
+            static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[at]) |
+                                      (static_cast<std::uint8_t>(bytes[at + 1]) << 8)));
+    };
+    const auto same = [&](qsizetype heardFrame, qsizetype promptFrame) {
+        for (qsizetype frame = 0; frame < compared; ++frame) {
+            for (int channel = 0; channel < SoundOutput::channels; ++channel) {
+                if (std::abs(sampleOf(heard, heardFrame + frame, channel) -
+                             sampleOf(prompt, promptFrame + frame, channel)) > tolerance) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const qsizetype promptFrames = prompt.size() / SoundOutput::frameBytes;
+    const qsizetype heardFrames = heard.size() / SoundOutput::frameBytes;
+    const qsizetype shortBy = promptFrames - tone.frames;
+    for (qsizetype lost = std::max<qsizetype>(0, shortBy - slack);
+         lost <= std::min(period, shortBy + slack); ++lost) {
+        const qsizetype length = promptFrames - lost;
+        if (length >= compared && tone.firstFrame + length <= heardFrames &&
+            same(tone.firstFrame, lost) &&
+            same(tone.firstFrame + length - compared, promptFrames - compared)) {
+            return lost;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<qint64> HeardPrompts::firstSoundAfter(qint64 fromNs) const

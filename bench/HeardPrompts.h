@@ -5,6 +5,13 @@
 // a stroke and the next is that stroke's prompt; heard whole, it is one tone of the prompt's
 // length and pitch. A recorder may miss what the sink played, never add to it: the prompt reached
 // the sink whole when any recording holds it whole.
+//
+// PulseAudio starts a prompt at once by rewriting what its sink has mixed ahead; what the sink has
+// already passed to its monitor cannot be rewritten, so a recording there may lack the first
+// frames of a prompt that the sink itself plays from its start, up to one period of the stream
+// (256 frames). There a prompt is also whole when its recording is one tone that holds the
+// prompt's own frames from one in that first period to its last; its delay is counted from where
+// its first frame would have been.
 #pragma once
 
 #include "PlayedSound.h"
@@ -48,7 +55,13 @@ public:
     [[nodiscard]] std::optional<qint64> firstSoundAfter(qint64 fromNs) const;
 
 private:
+    // How many of the prompt's first frames the recording lacks, when `tone` is the prompt of
+    // `digit` from that frame on; nothing when it is not.
+    [[nodiscard]] std::optional<qsizetype>
+    framesLostAtStart(int recording, const PlayedSound::Tone& tone, int digit) const;
+
     const SoundServer& server_;
+    std::vector<PlayedSound> recorded_;
     std::vector<QList<PlayedSound::Tone>> recordings_;
 };
 

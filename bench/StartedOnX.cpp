@@ -34,6 +34,11 @@ StartedOnX::~StartedOnX()
     end();
 }
 
+double StartedOnX::mappedMs() const
+{
+    return table::millisecondsBetween(start_, *mapped_);
+}
+
 double StartedOnX::startupMs() const
 {
     return table::millisecondsBetween(start_, *firstFrame_);
@@ -54,6 +59,7 @@ void StartedOnX::waitForFirstFrame(const std::string& program,
         }
         if (!window_) {
             if (const auto found = display_.newWindow(before)) {
+                mapped_ = table::Clock::now();
                 window_ = found->first;
                 corner_ = found->second;
             }

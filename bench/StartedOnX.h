@@ -1,9 +1,10 @@
-// A program on the X server, from its start to its first painted frame; ended with the object.
+// A program on the X server, from its start to its window mapped and its first painted frame;
+// ended with the object.
 //
-// The first painted frame is found by polling the server every millisecond: the program's new
-// top-level window of the main window's size must be viewable, and every probe point of it must
-// differ from what the screen showed there before the program started. Windows are created with
-// no background, so until the program's first flush the screen keeps its old pixels.
+// The server is polled every millisecond. The window is mapped when the program's new top-level
+// window of the main window's size is first seen viewable; the frame is painted when every probe
+// point of it differs from what the screen showed there before the program started. Windows are
+// created with no background, so until the program's first flush the screen keeps its old pixels.
 #pragma once
 
 #include "Table.h"
@@ -24,6 +25,7 @@ public:
 
     [[nodiscard]] pid_t pid() const { return pid_; }
     [[nodiscard]] xcb_window_t window() const { return *window_; }
+    [[nodiscard]] double mappedMs() const;
     [[nodiscard]] double startupMs() const;
     [[nodiscard]] table::Clock::time_point firstFrame() const { return *firstFrame_; }
     // Where the window's corner lies on the screen.
@@ -37,6 +39,7 @@ private:
     const XDisplay& display_;
     pid_t pid_ = 0;
     table::Clock::time_point start_;
+    std::optional<table::Clock::time_point> mapped_;
     std::optional<table::Clock::time_point> firstFrame_;
     std::optional<xcb_window_t> window_;
     Point corner_{0, 0};

@@ -2,22 +2,25 @@
 // counting with prompts, against the bare window given the same minute, on the X server named by
 // DISPLAY: each gets the keyboard focus (xdotool windowfocus, as a window manager gives it), Tab
 // Tab, which reaches the program's capture box, then a keypad stroke every 200 ms for 60 s,
-// digits 1 to 9 in turn. Each stroke of the program counts, flashes and plays its prompt.
+// digits 1 to 9 in turn. Each stroke of the program counts, flashes and plays its prompt, beside
+// the sound that SOUND names (SoundSetting: pulseaudio or none).
 //
 // The program's first stroke, 300 ms after its first frame, and a stroke after the minute are
 // timed from the end of `xdotool key KP_5` to tile 5 showing lime on the screen: whatever the
 // start-up leaves for later would show in the first.
 //
-//   quorvik_bench_counting_memory PROGRAM BARE_PROGRAM
+//   quorvik_bench_counting_memory PROGRAM BARE_PROGRAM SOUND
 //
 // Prints one row of the benchmark table on standard output, the figures on standard error.
 
 #include "Processes.h"
+#include "SoundSetting.h"
 #include "StartedOnX.h"
 #include "Table.h"
 
-#include <cstdint>
+#include <QCoreApplication>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <span>
@@ -27,7 +30,6 @@ namespace {
 using namespace std::chrono_literals;
 constexpr int strokes = 300;
 constexpr int strokeGapMs = 200;
-constexpr double memoryGoal = 1.10;
 constexpr double firstFlashGoalMs = 15.0;
 constexpr auto firstStrokeAfter = 300ms;
 constexpr auto flashTimeout = 5s;
@@ -111,24 +113,28 @@ int main(int argc, char* argv[])
 {
     const std::span<char*> args(argv, static_cast<std::size_t>(argc));
     try {
-        if (args.size() != 3) {
-            std::fprintf(stderr, "usage: %s PROGRAM BARE_PROGRAM\n", args[0]);
+        if (args.size() != 4) {
+            std::fprintf(stderr, "usage: %s PROGRAM BARE_PROGRAM pulseaudio|none\n", args[0]);
             return 2;
         }
+        const QCoreApplication app(argc, argv);
+        const SoundSetting sound(args[3]);
         const XDisplay display;
         const Counted counted = countForAMinute(display, args[1], true);
         const double program = counted.peakMiB;
         const double bare = countForAMinute(display, args[2], false).peakMiB;
         using table::fixed;
-        table::row("2. Xvfb: peak resident memory until mapped and through a minute of counting "
-                   "with prompts (VmHWM, quorvik / bare window)",
+        table::row("2. " + sound.desktop("Xvfb") +
+                       ": peak resident memory until mapped and through a minute of counting "
+                       "with prompts (VmHWM, quorvik / bare window)",
                    fixed(program, 1) + " MiB / " + fixed(bare, 1) +
                        " MiB = " + fixed(program / bare, 2),
-                   "<= " + fixed(memoryGoal, 2), program / bare <= memoryGoal);
+                   "<= " + fixed(sound.goal(), 2), program / bare <= sound.goal());
         const Flash& first = counted.first;
         const Flash& later = counted.later;
-        table::row("3. Xvfb: stroke to flash on the screen, from xdotool's start / end: first "
-                   "stroke 300 ms after the first frame; a stroke after the minute",
+        table::row("3. " + sound.desktop("Xvfb") +
+                       ": stroke to flash on the screen, from xdotool's start / end: first "
+                       "stroke 300 ms after the first frame; a stroke after the minute",
                    "first " + fixed(first.fromStartMs, 1) + " / " + fixed(first.fromEndMs, 1) +
                        " ms; later " + fixed(later.fromStartMs, 1) + " / " +
                        fixed(later.fromEndMs, 1) + " ms",

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -23,6 +24,7 @@ using namespace std::chrono_literals;
 constexpr auto memorySettle = 500ms;
 constexpr auto mapTimeout = 30s;
 constexpr auto closeTimeout = 10s;
+constexpr double swayGoal = 1.15;
 
 StartSample startOnce(SwayWindows& windows, const std::string& program)
 {
@@ -40,7 +42,7 @@ StartSample startOnce(SwayWindows& windows, const std::string& program)
         if (!windows.waitFor("close", pid, closeTimeout)) {
             processes::fail(program + "'s window did not close");
         }
-        return {startupMs, peakMiB};
+        return {startupMs, std::nullopt, peakMiB};
     } catch (...) {
         processes::end(pid);
         throw;
@@ -58,7 +60,7 @@ int main(int argc, char* argv[])
         }
         SwayWindows windows;
         compareStartups(
-            "sway", "window mapped", std::stoi(args[1]), args[2], args[3],
+            "sway", std::stoi(args[1]), args[2], args[3], swayGoal,
             [&windows](const std::string& program) { return startOnce(windows, program); });
         return 0;
     } catch (const std::exception& error) {

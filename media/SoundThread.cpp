@@ -88,9 +88,7 @@ std::optional<SoundThread::Request> SoundThread::next(const std::stop_token& sto
     const auto requested = [this] {
         return request_.has_value();
     };
-    if (playing_) {
-        changed_.wait_for(lock, stop, watchInterval, requested);
-    } else if (open_ && !resting_) {
+    if (open_ && !resting_) {
         changed_.wait_until(lock, stop, lastActive_ + quietTime, requested);
     } else {
         changed_.wait(lock, stop, requested);
@@ -103,7 +101,6 @@ void SoundThread::serve(const Request& request)
     lastActive_ = Clock::now();
     if (request.digit == 0) {
         backend_->stop();
-        playing_ = false;
         return;
     }
     const SoundBackend::Sound sound = backend_->decode(request.file);
@@ -114,7 +111,6 @@ void SoundThread::serve(const Request& request)
                 Failure{request.stamp, sound.error};
         }
         backend_->stop();
-        playing_ = false;
         return;
     }
     if (!ensureOpen()) {
@@ -122,31 +118,19 @@ void SoundThread::serve(const Request& request)
     }
     backend_->play(sound.samples);
     resting_ = false;
-    playing_ = true;
-    lastQueued_ = backend_->queuedBytes();
-    lastDrained_ = Clock::now();
 }
 
 void SoundThread::watch()
 {
-    if (!open_) {
+    if (!open_ || resting_ || Clock::now() - lastActive_ < quietTime) {
         return;
     }
-    const Clock::time_point now = Clock::now();
-    if (playing_ && !backend_->isLost()) {
-        const std::size_t queued = backend_->queuedBytes();
-        if (queued == 0) {
-            playing_ = false;
-            lastActive_ = now;
-        } else if (queued < lastQueued_) {
-            lastQueued_ = queued;
-            lastDrained_ = now;
-        }
-    }
-    const bool stalled = playing_ && now - lastDrained_ > stallTime;
-    if (backend_->isLost() || stalled) {
+    if (backend_->isLost()) {
         close();
-    } else if (!playing_ && !resting_ && now - lastActive_ >= quietTime) {
+    } else if (backend_->queuedBytes() > 0) {
+        // A prompt longer than the quiet time is still sounding.
+        lastActive_ = Clock::now();
+    } else {
         backend_->rest();
         resting_ = true;
     }
@@ -168,5 +152,4 @@ void SoundThread::close()
     backend_->close();
     open_ = false;
     resting_ = false;
-    playing_ = false;
 }

@@ -9,11 +9,10 @@
 //   stop()             cuts off what is sounding.
 //
 // Only the latest request counts: one that comes before the thread took the one before replaces
-// it. While a prompt sounds, the thread looks at the output ten times a second; an output that
-// was lost, or whose sound stops draining (a sound server that went away), is closed and opened
-// afresh at the next prompt. When prompts have been quiet for quietTime, the output rests (its
-// stream paused on the server, or SDL's device closed), so that the program and the sound server
-// sleep; the thread then waits without waking until the next request.
+// it. An output that was lost (a sound server that went away) is closed and opened afresh at the
+// next prompt. When prompts have been quiet for quietTime and nothing is left to sound, the
+// output rests (its stream paused on the server, or SDL's device closed), so that the program and
+// the sound server sleep; the thread then waits without waking until the next request.
 //
 // A file that the GUI thread found playable may still fail to decode here (it changed in
 // between): failureOf() tells the GUI thread at the next stroke of that digit, while the file has
@@ -36,9 +35,6 @@
 class SoundThread {
 public:
     static constexpr std::chrono::seconds quietTime{5};
-    static constexpr std::chrono::milliseconds watchInterval{100};
-    // Sound that has not drained for this long belongs to an output that no longer plays.
-    static constexpr std::chrono::milliseconds stallTime{500};
 
     explicit SoundThread(std::filesystem::path moduleFile);
     SoundThread(const SoundThread&) = delete;
@@ -72,11 +68,12 @@ private:
 
     void run(const std::stop_token& stop);
     void load();
-    // The next request, waiting for it as long as nothing needs watching; empty at a timeout.
+    // The next request, waiting for it until the output has been quiet for quietTime; empty at a
+    // timeout.
     [[nodiscard]] std::optional<Request> next(const std::stop_token& stop);
     void serve(const Request& request);
-    // Looks at the output while it plays; closes it when it failed, and lets it rest when it has
-    // been quiet long enough.
+    // Once the output has been quiet for quietTime: closes it when it was lost, and lets it rest
+    // when nothing is left to sound.
     void watch();
     [[nodiscard]] bool ensureOpen();
     void close();
@@ -94,9 +91,6 @@ private:
     // The thread's own, never touched by the GUI thread.
     bool open_ = false;
     bool resting_ = false;
-    bool playing_ = false;
-    std::size_t lastQueued_ = 0;
-    Clock::time_point lastDrained_;
     Clock::time_point lastActive_;
 
     // Last, so that it starts when everything above exists and ends before it goes.

@@ -2,6 +2,7 @@
 
 #include "NativeSystem.h"
 
+#include <optional>
 #include <utility>
 
 std::filesystem::path VoicePromptPlayer::executableFolder()
@@ -38,12 +39,6 @@ std::string VoicePromptPlayer::whyUnplayable(int digit, const PromptFile& file)
     if (std::optional<std::string> failure = sound_.failureOf(digit, file.stamp())) {
         return *std::move(failure);
     }
-    std::optional<Check>& check = checks_.at(static_cast<std::size_t>(digit - 1));
-    std::string name = file.sdlName();
-    if (!check || check->stamp != file.stamp() || check->file != name) {
-        SoundBackend* backend = sound_.backend();
-        std::string error = backend == nullptr ? std::string() : backend->check(name);
-        check = Check{std::move(name), file.stamp(), std::move(error)};
-    }
-    return check->error;
+    SoundBackend* backend = sound_.backend();
+    return backend == nullptr ? std::string() : backend->check(file.sdlName());
 }

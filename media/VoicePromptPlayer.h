@@ -2,22 +2,19 @@
 //
 // PlayVoicePrompt(D) asks the prompt folder afresh and looks at "D.wav" there (PromptFile): a
 // missing file, or one that is not a regular file, throws VoicePromptError at once. Otherwise it
-// asks the sound library whether the file plays, from the file's first part, once for each new
-// stamp of the file; a file that does not throws with the library's own text. Every error also
-// stops the prompt still sounding. A file that plays is handed to the sound thread
-// (SoundThread), which decodes it and plays it there, cutting off the prompt before; the stroke
-// never waits for decoding, the device or the sound server. A machine without usable sound only
-// makes the prompts silent.
+// asks the sound library whether the file plays, from the file's first part; a file that does not
+// throws with the library's own text. Every error also stops the prompt still sounding. A file
+// that plays is handed to the sound thread (SoundThread), which decodes it and plays it there,
+// cutting off the prompt before; the stroke never waits for decoding, the device or the sound
+// server. A machine without usable sound only makes the prompts silent.
 #pragma once
 
 #include "PromptFile.h"
 #include "SoundThread.h"
 #include "VoicePrompt.h"
 
-#include <array>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
 class VoicePromptPlayer : public VoicePrompt {
@@ -31,17 +28,9 @@ public:
     void PlayVoicePrompt(int digit) override;
 
 private:
-    // What the sound library said of one digit's file, while the file is the same.
-    struct Check {
-        std::string file;
-        PromptFile::Stamp stamp;
-        std::string error;
-    };
-
     // The library's text for why `file` does not play; empty when it plays.
     [[nodiscard]] std::string whyUnplayable(int digit, const PromptFile& file);
 
     std::function<std::filesystem::path()> promptFolder_;
-    std::array<std::optional<Check>, 9> checks_;
     SoundThread sound_;
 };

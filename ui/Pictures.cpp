@@ -1,30 +1,65 @@
 #include "Pictures.h"
 
-// The pictures' pixels, turned from the XPM drawings at build time: a start lays an image over
-// them where they lie, where decoding the XPM text cost it 1.7 million instructions.
-#include "compiled_pictures.h"
-
 #include <QImage>
 #include <QPixmap>
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <span>
+#include <string_view>
+
+// XPM is C source: the pictures are compiled in as they are drawn. QImage reads such an array
+// directly, where a file or a resource would go through QImageReader, which loads every image
+// format plugin of the system to ask it about the file before it reads the first picture.
+#include "pictures/app_icon_32.xpm"
+#include "pictures/app_icon_48.xpm"
+#include "pictures/app_icon_64.xpm"
+#include "pictures/enable_off.xpm"
+#include "pictures/enable_on.xpm"
+#include "pictures/minus.xpm"
+#include "pictures/plus.xpm"
+#include "pictures/reset.xpm"
+#include "pictures/voice_off.xpm"
+#include "pictures/voice_on.xpm"
+#include "pictures/window_icon_16.xpm"
+#include "pictures/window_icon_32.xpm"
 
 namespace pictures {
 
 namespace {
-// The compiled picture's pixels as they are, without a copy.
+struct CompiledPicture {
+    std::string_view fileName;
+    std::span<const char* const> xpm;
+};
+
+constexpr std::array compiledPictures{
+    CompiledPicture{"app_icon_32.xpm", std::span(app_icon_32_xpm)},
+    CompiledPicture{"app_icon_48.xpm", std::span(app_icon_48_xpm)},
+    CompiledPicture{"app_icon_64.xpm", std::span(app_icon_64_xpm)},
+    CompiledPicture{"enable_off.xpm", std::span(enable_off_xpm)},
+    CompiledPicture{"enable_on.xpm", std::span(enable_on_xpm)},
+    CompiledPicture{"minus.xpm", std::span(minus_xpm)},
+    CompiledPicture{"plus.xpm", std::span(plus_xpm)},
+    CompiledPicture{"reset.xpm", std::span(reset_xpm)},
+    CompiledPicture{"voice_off.xpm", std::span(voice_off_xpm)},
+    CompiledPicture{"voice_on.xpm", std::span(voice_on_xpm)},
+    CompiledPicture{"window_icon_16.xpm", std::span(window_icon_16_xpm)},
+    CompiledPicture{"window_icon_32.xpm", std::span(window_icon_32_xpm)},
+};
+
 QImage imageOf(const QString& fileName)
 {
     const auto* const found =
-        std::ranges::find_if(compiled::pictures, [&fileName](const compiled::Picture& picture) {
+        std::ranges::find_if(compiledPictures, [&fileName](const CompiledPicture& picture) {
             return fileName == QLatin1StringView(picture.fileName.data(),
                                                  static_cast<qsizetype>(picture.fileName.size()));
         });
-    Q_ASSERT_X(found != compiled::pictures.end(), "pictures", qPrintable(fileName));
-    return {reinterpret_cast<const uchar*>(found->pixels), found->width, found->height,
-            found->width * static_cast<int>(sizeof(*found->pixels)), QImage::Format_RGB32};
+    Q_ASSERT_X(found != compiledPictures.end(), "pictures", qPrintable(fileName));
+    QImage image(found->xpm.data());
+    Q_ASSERT_X(!image.isNull(), "pictures", qPrintable(fileName));
+    return image;
 }
 
 // An icon drawn at several sizes: each size is served as drawn.

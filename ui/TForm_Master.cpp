@@ -49,7 +49,7 @@ TForm_Master::TForm_Master(std::unique_ptr<VoicePrompt> mediaPlayer, QWidget* pa
     setWindowTitle(caption);
     setWindowIcon(pictures::windowIcon());
     setFixedSize(layout::clientArea);
-    setFont(windowFont());
+    setFont(fonts::sans(layout::fonts::window));
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
@@ -76,11 +76,6 @@ TForm_Master::TForm_Master(std::unique_ptr<VoicePrompt> mediaPlayer, QWidget* pa
     // The first stop of the cycle holds the focus from the start, also where no window manager
     // activates the window when it appears.
     pageControl_->tabBar()->setFocus(Qt::OtherFocusReason);
-}
-
-QFont TForm_Master::windowFont()
-{
-    return fonts::sans(layout::fonts::window);
 }
 
 // Declared here so that the player is destroyed, and its sound stopped, with the window.
@@ -143,7 +138,7 @@ void TForm_Master::buildControlPanel(QWidget* panel)
 
     captureBox_ = new KeyCaptureEdit(QStringLiteral("Edit_TempKeyType"), panel);
     captureBox_->setGeometry(layout::control::captureBox);
-    captureBox_->setFontAfterFirstPaint(fonts::sans(layout::fonts::captureBox));
+    captureBox_->setFont(fonts::sans(layout::fonts::captureBox));
     captureBox_->setAccessibleName(QStringLiteral("keypad capture"));
 }
 

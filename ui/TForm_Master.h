@@ -33,9 +33,6 @@ public:
     TForm_Master(TForm_Master&&) = delete;
     TForm_Master& operator=(TForm_Master&&) = delete;
 
-    // The window's own font, which its controls inherit.
-    [[nodiscard]] static QFont windowFont();
-
     [[nodiscard]] const CounterBoard& board() const { return board_; }
 
     void Edit_TempKeyTypeKeyDown(VirtualKey key);

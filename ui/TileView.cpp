@@ -68,7 +68,7 @@ TileView::TileView(CounterTile& tile, const TilePictures& pictures, QWidget* par
     nameBox_ = new TextBox(QStringLiteral("Edit_SampleName_Key%1").arg(tile.digit()), this);
     nameBox_->setGeometry(at::nameBox);
     nameBox_->setFrame(false);
-    nameBox_->setFontAfterFirstPaint(fonts::sans(layout::fonts::nameBox, QFont::Bold));
+    nameBox_->setFont(fonts::sans(layout::fonts::nameBox, QFont::Bold));
 
     // Hints are never shown as tooltips; they name the buttons for screen readers, and the
     // panel's name tells which tile a control belongs to.

@@ -2,7 +2,6 @@
 
 #include <pulse/context.h>
 #include <pulse/def.h>
-#include <pulse/introspect.h>
 #include <pulse/operation.h>
 #include <pulse/proplist.h>
 #include <pulse/rtclock.h>
@@ -13,8 +12,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <string>
-#include <string_view>
 
 namespace {
 
@@ -73,22 +70,6 @@ void onDeadline(pa_mainloop_api* /*api*/, pa_time_event* /*event*/, const timeva
 void onAnswer(pa_stream* /*stream*/, int /*success*/, void* answer)
 {
     markHappened(answer);
-}
-
-struct ServerName {
-    pa_threaded_mainloop* loop = nullptr;
-    bool came = false;
-    std::string name;
-};
-
-void onServerInfo(pa_context* /*context*/, const pa_server_info* info, void* server)
-{
-    auto* name = static_cast<ServerName*>(server);
-    if (info != nullptr && info->server_name != nullptr) {
-        name->name = info->server_name;
-    }
-    name->came = true;
-    pa_threaded_mainloop_signal(name->loop, 0);
 }
 
 } // namespace
@@ -159,8 +140,7 @@ bool PulseOutput::connect()
             return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
         },
         deadline);
-    if (pa_context_get_state(context_) != PA_CONTEXT_READY || !askServerName(deadline) ||
-        !connectStream()) {
+    if (pa_context_get_state(context_) != PA_CONTEXT_READY || !connectStream()) {
         return false;
     }
     waitUntil(
@@ -170,28 +150,6 @@ bool PulseOutput::connect()
         },
         deadline);
     return isReady();
-}
-
-bool PulseOutput::askServerName(std::uint64_t deadline)
-{
-    ServerName server{.loop = loop_, .came = false, .name = {}};
-    pa_operation* ask = pa_context_get_server_info(context_, &onServerInfo, &server);
-    if (ask == nullptr) {
-        return false;
-    }
-    const bool answered = waitUntil([&server] { return server.came; }, deadline);
-    if (!answered) {
-        pa_operation_cancel(ask);
-    }
-    pa_operation_unref(ask);
-    // PulseAudio starts a prompt that ends the stream's silence at once by rewriting what its sink
-    // has taken ahead; the sink's monitor, and whatever records it, has had that part already and
-    // would lose the prompt's start. One request's silence ahead of the prompt is what it
-    // rewrites. PipeWire's pulse server rewrites nothing.
-    if (server.name == std::string_view("pulseaudio")) {
-        leadBytes_ = requestBytes;
-    }
-    return answered;
 }
 
 bool PulseOutput::connectStream()
@@ -250,8 +208,7 @@ void PulseOutput::play(std::span<const std::uint8_t> samples)
     if (!isReady()) {
         return;
     }
-    samples_.assign(leadBytes_, 0);
-    samples_.insert(samples_.end(), samples.begin(), samples.end());
+    samples_.assign(samples.begin(), samples.end());
     written_ = 0;
     // The flush empties the server's buffer, so the prompt's first part fits there whatever the
     // server last asked for; the rest follows as it asks. The server takes the requests in this

@@ -60,8 +60,6 @@ private:
     PulseOutput();
 
     [[nodiscard]] bool connect();
-    // Learns whether the server rewrites its sink's sound for a new prompt.
-    [[nodiscard]] bool askServerName(std::uint64_t deadline);
     [[nodiscard]] bool connectStream();
     // With the loop locked: waits until done() or the deadline, in microseconds on libpulse's
     // monotonic clock.
@@ -77,8 +75,6 @@ private:
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    // Silence written ahead of each prompt.
-    std::size_t leadBytes_ = 0;
     // The prompt, and how much of it the server has been given.
     std::vector<std::uint8_t> samples_;
     std::size_t written_ = 0;

@@ -18,11 +18,6 @@ AudioOutput::AudioOutput()
     // SDL's handlers would turn Ctrl+C and the end of a session into quit events that the program
     // never reads; the signals keep their usual effect.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // SDL's own order puts ALSA before PipeWire, and ALSA's driver starts where no device opens:
-    // on a PipeWire desktop without its pulse server, prompts would be silent. PipeWire's own
-    // interface is also the faster one there. Drivers not built into SDL are passed over, so one
-    // list serves every system; SDL_AUDIODRIVER in the environment still wins.
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio,alsa,wasapi,directsound,winmm");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Quorvik");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Voice prompts");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

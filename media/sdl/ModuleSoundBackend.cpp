@@ -7,6 +7,7 @@
 
 #include <SDL_thread.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
@@ -14,20 +15,24 @@
 namespace {
 
 // The servers' own interfaces come before SDL's drivers: they keep what a prompt needs on the
-// server, and let a quiet stream rest without closing it.
+// server, and let a quiet stream rest without closing it. Where the system has sound servers, its
+// desktops run one of them: without one, prompts are silent, and SDL's devices are used only when
+// SDL_AUDIODRIVER names one of its drivers.
 std::unique_ptr<SoundOutput> firstOutputThatOpens()
 {
     const char* chosen = std::getenv("SDL_AUDIODRIVER");
     const std::string_view driver = chosen == nullptr ? "" : chosen;
-    for (const std::string_view server : ServerOutputs::drivers()) {
-        if (driver.empty() || driver == server) {
-            std::unique_ptr<SoundOutput> output = ServerOutputs::open(server);
-            if (output || !driver.empty()) {
-                return output;
-            }
+    const std::span<const std::string_view> servers = ServerOutputs::drivers();
+    if (!driver.empty()) {
+        return std::ranges::find(servers, driver) != servers.end() ? ServerOutputs::open(driver)
+                                                                   : SdlOutput::open();
+    }
+    for (const std::string_view server : servers) {
+        if (std::unique_ptr<SoundOutput> output = ServerOutputs::open(server)) {
+            return output;
         }
     }
-    return SdlOutput::open();
+    return servers.empty() ? SdlOutput::open() : nullptr;
 }
 
 } // namespace

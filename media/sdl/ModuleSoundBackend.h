@@ -1,8 +1,9 @@
 // The sound library of the voice prompt player, as the sound module supplies it: prompts decoded
-// by PromptSound (SDL2), played on the first output that opens. Where SDL_AUDIODRIVER is unset
-// that is a stream on the PulseAudio server (PulseAudio itself, or PipeWire's pulse server), then
-// one on PipeWire's own interface, then a device of SDL's drivers; set, it names the one way to
-// use, as SDL names its drivers ("pulseaudio", "pipewire", "alsa", "disk"...).
+// by PromptSound (SDL2), played on the first output that opens. On Linux, where SDL_AUDIODRIVER is
+// unset, that is a stream on the PulseAudio server (PulseAudio itself, or PipeWire's pulse
+// server), then one on PipeWire's own interface, and with neither server none: prompts are silent.
+// On Windows it is a device of SDL's drivers. Set, SDL_AUDIODRIVER names the one way to use, as SDL
+// names its drivers ("pulseaudio", "pipewire", "alsa", "disk"...).
 #pragma once
 
 #include "SoundBackend.h"

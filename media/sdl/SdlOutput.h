@@ -1,5 +1,5 @@
-// Prompts on a device of SDL's own drivers (ALSA, Windows' audio interfaces, or the one that
-// SDL_AUDIODRIVER names, such as the disk driver of the tests).
+// Prompts on a device of SDL's own drivers: Windows' audio interfaces, or the one that
+// SDL_AUDIODRIVER names, such as the disk driver of the tests.
 //
 // SDL 2's audio thread plays a period of silence every few milliseconds while a device is open,
 // paused or not: resting closes the device, and the next prompt opens it again.

@@ -1,7 +1,6 @@
-// The sound servers' own outputs that the system has, tried before SDL's devices: on Linux the
-// PulseAudio server (PulseAudio itself or PipeWire's pulse server), then PipeWire; on Windows
-// none. One source file per system (ServerOutputs_linux.cpp, ServerOutputs_windows.cpp), chosen by
-// the build.
+// The sound servers' own outputs that the system has: on Linux the PulseAudio server (PulseAudio
+// itself or PipeWire's pulse server), then PipeWire; on Windows none, where SDL's devices play. One
+// source file per system (ServerOutputs_linux.cpp, ServerOutputs_windows.cpp), chosen by the build.
 #pragma once
 
 #include "SoundOutput.h"

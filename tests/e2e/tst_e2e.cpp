@@ -292,7 +292,9 @@ void TestEndToEnd::missingPromptShowsTheErrorBox()
 
 // The accessibility bridge's connection to the session bus is made while the window starts, on a
 // thread of the program's own: the bus sees one connection of the program, which counts and ends
-// as without a bus.
+// as without a bus. SDL's own drivers, through which the other cases record the prompts, make a
+// connection of SDL's when they start: here prompts go to the desktop's sound server, of which the
+// test runs none.
 void TestEndToEnd::sessionBusSeesOneConnection()
 {
     const QTemporaryDir folder;
@@ -301,6 +303,7 @@ void TestEndToEnd::sessionBusSeesOneConnection()
     QVERIFY2(address, "dbus-daemon did not start");
     QProcessEnvironment bus;
     bus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), *address);
+    bus.insert(QStringLiteral("SDL_AUDIODRIVER"), QString());
     XDesktop desktop;
     const std::optional<QPoint> summaryButton =
         startCopy(desktop, folder.path(), Prompts::Tones, bus);

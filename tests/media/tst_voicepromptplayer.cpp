@@ -13,7 +13,6 @@
 #include <array>
 #include <csignal>
 #include <cstring>
-#include <dlfcn.h>
 #include <optional>
 
 class TestVoicePromptPlayer : public QObject {
@@ -55,24 +54,6 @@ ToneFile digitTone(int digit, double seconds)
 {
     const double hz = 300.0 + 100.0 * digit;
     return ToneFile{.leftHz = hz, .rightHz = hz, .seconds = seconds};
-}
-
-// SDL's subsystems that are running in the sound module, whose SDL is its own, linked into it; none
-// before the player has loaded it.
-Uint32 moduleSdlWasInit(Uint32 flags)
-{
-    void* module = dlopen(SOUND_MODULE, RTLD_NOW | RTLD_NOLOAD);
-    if (module == nullptr) {
-        return 0;
-    }
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a symbol of a loaded library.
-    const auto wasInit = reinterpret_cast<Uint32 (*)(Uint32)>(dlsym(module, "SDL_WasInit"));
-    if (wasInit == nullptr) {
-        qFatal("the sound module %s has no SDL_WasInit", SOUND_MODULE);
-    }
-    const Uint32 running = wasInit(flags);
-    dlclose(module);
-    return running;
 }
 
 constexpr int fullLevel = static_cast<int>(ToneFile::amplitude * 32767);
@@ -349,7 +330,7 @@ void TestVoicePromptPlayer::destroyingThePlayerStopsTheSoundAndSdlAudio()
     QVERIFY(dir_->waitForPlayed(0.3));
     player.reset();
 
-    QCOMPARE(moduleSdlWasInit(SDL_INIT_AUDIO), 0U);
+    QCOMPARE(SDL_WasInit(SDL_INIT_AUDIO), 0U);
     const auto tones = dir_->played().tones();
     QCOMPARE(tones.size(), 1);
     QVERIFY(tones.first().seconds() > 0.2);
@@ -378,7 +359,7 @@ void TestVoicePromptPlayer::interruptAndTerminateStillEndTheProgram()
     QVERIFY(digitTone(2, 0.05).write(dir_->filePath(promptName(2))));
     VoicePromptPlayer player([this] { return folder(); });
     player.PlayVoicePrompt(2);
-    QTRY_VERIFY(moduleSdlWasInit(SDL_INIT_AUDIO) != 0);
+    QTRY_VERIFY(SDL_WasInit(SDL_INIT_AUDIO) != 0);
 
     for (const int signal : {SIGINT, SIGTERM}) {
         struct sigaction now {};

@@ -25,16 +25,15 @@ field() {
   fail "Description: $(field Description)"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "Description has no long text"
 depends=$(field Depends)
-# Debian 13 names some libraries with the suffix t64 (libqt6core6t64), for their 64-bit time.
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+# The sound module's libraries are read from it as the program's are: SDL2 and the sound servers'
+# client libraries (Debian 13 names some of them with t64).
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins \
+  libsdl2-2.0-0 libpulse0 libpipewire-0.3-0; do
   [[ ", $depends," =~ ", $package"(t64)?[\ ,] ]] || fail "Depends lacks $package: $depends"
 done
-# The Wayland platform plugin, so that a Wayland desktop runs the program as its own client, and
-# the ALSA library, which the sound module loads only where no sound server answers.
+# The Wayland platform plugin, so that a Wayland desktop runs the program as its own client.
 recommends=$(field Recommends)
-for package in qt6-wayland libasound2; do
-  [[ ", $recommends," =~ ", $package"[\ ,] ]] || fail "Recommends lacks $package: $recommends"
-done
+[[ ", $recommends," =~ ", qt6-wayland"[\ ,] ]] || fail "Recommends lacks qt6-wayland: $recommends"
 
 dpkg-deb --extract "$deb" "$out/tree"
 check_installed_tree "$out/tree" /usr

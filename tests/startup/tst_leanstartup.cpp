@@ -4,24 +4,18 @@
 // behind them, is loaded by the sound thread; needed at load time, it would be mapped and
 // relocated before the window can start, at every start.
 //
-// The sound module carries the audio part of SDL inside itself: loading it maps none of the
-// libraries of SDL's video and input, nor those of the sound drivers, which SDL loads only when
-// one of its devices opens.
-//
 // A fallback search is fontconfig sorting every installed face against a font (FcFontSort). The
 // toolkit makes one for each font that names more than one family, and for each script of a
 // text whose font may fall back, whether a glyph is missing or not: the window's fonts name the
-// one face installed for them, and the Chinese captions' font falls back to none.
+// one face installed for them, and the Chinese captions' font falls back to none, so the window
+// makes no more of them than a bare window does for the system's font.
 
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
-#include <array>
 
 namespace {
 constexpr int toolTimeoutMs = 30000;
@@ -51,20 +45,6 @@ QSet<QString> loadTimeLibraries(const QString& program)
     return names;
 }
 
-// The libraries that `library` names itself as needed, from its dynamic section.
-QStringList neededLibraries(const QString& library)
-{
-    static const QRegularExpression needed(
-        QStringLiteral(R"(\(NEEDED\)\s+Shared library: \[(.+)\])"));
-    QStringList names;
-    for (auto match = needed.globalMatch(
-             output(QStringLiteral("readelf"),
-                    {QStringLiteral("--dynamic"), QStringLiteral("--wide"), library}));
-         match.hasNext();) {
-        names.append(match.next().captured(1));
-    }
-    return names;
-}
 // The fallback searches that `program` makes from its start to its first painted frame, on the
 // offscreen platform.
 qsizetype fallbackSearchesToTheFirstFrame(const QString& program)
@@ -101,8 +81,7 @@ class TestLeanStartup : public QObject {
 
 private Q_SLOTS:
     void programNeedsNoMoreLibrariesThanABareWindow();
-    void soundModuleNeedsNoSdlNorItsVideoOrDriverLibraries();
-    void windowSearchesNoFallbackFontsOnTheWayToItsFirstFrame();
+    void windowSearchesNoMoreFallbackFontsThanABareWindow();
 };
 
 void TestLeanStartup::programNeedsNoMoreLibrariesThanABareWindow()
@@ -116,35 +95,12 @@ void TestLeanStartup::programNeedsNoMoreLibrariesThanABareWindow()
                         extra.join(QStringLiteral(", "))));
 }
 
-void TestLeanStartup::soundModuleNeedsNoSdlNorItsVideoOrDriverLibraries()
+void TestLeanStartup::windowSearchesNoMoreFallbackFontsThanABareWindow()
 {
-    const QStringList needed = neededLibraries(QStringLiteral(SOUND_MODULE));
-    QVERIFY2(needed.contains(QStringLiteral("libc.so.6")), "readelf lists no C library");
-    // SDL itself; X11 (libX11, libXext, libXcursor, libXi, ...), Wayland, KMS and their window
-    // decorations; the ALSA driver's library; libsamplerate; the sound servers' client libraries,
-    // which only the server outputs' own modules need.
-    static const std::array unwanted{
-        QStringLiteral("libSDL2"),       QStringLiteral("libX"),
-        QStringLiteral("libwayland"),    QStringLiteral("libxkbcommon"),
-        QStringLiteral("libdrm"),        QStringLiteral("libgbm"),
-        QStringLiteral("libdecor"),      QStringLiteral("libasound"),
-        QStringLiteral("libsamplerate"), QStringLiteral("libpulse"),
-        QStringLiteral("libpipewire"),
-    };
-    QStringList found;
-    for (const QString& name : needed) {
-        if (std::any_of(unwanted.begin(), unwanted.end(),
-                        [&name](const QString& prefix) { return name.startsWith(prefix); })) {
-            found.append(name);
-        }
-    }
-    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("the sound module needs at load time: ") +
-                                         found.join(QStringLiteral(", "))));
-}
-
-void TestLeanStartup::windowSearchesNoFallbackFontsOnTheWayToItsFirstFrame()
-{
-    QCOMPARE(fallbackSearchesToTheFirstFrame(QStringLiteral(PROGRAM)), 0);
+    const qsizetype bare = fallbackSearchesToTheFirstFrame(QStringLiteral(BARE_WINDOW));
+    const qsizetype program = fallbackSearchesToTheFirstFrame(QStringLiteral(PROGRAM));
+    QVERIFY2(program <= bare,
+             qPrintable(QStringLiteral("%1 fallback searches against %2").arg(program).arg(bare)));
 }
 
 QTEST_GUILESS_MAIN(TestLeanStartup)

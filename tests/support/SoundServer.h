@@ -47,6 +47,7 @@ public:
     void stopRecording();
     [[nodiscard]] bool startRecording() { return startRecorder(); }
     [[nodiscard]] QString error() const { return error_; }
+    [[nodiscard]] Kind kind() const { return kind_; }
 
     // Nanoseconds on the clock that the recording's times use.
     [[nodiscard]] qint64 now() const { return clock_.nsecsElapsed(); }

@@ -279,7 +279,7 @@ void TestDrawnPixels::picturesStayCrisp()
     }
 }
 
-// The pictures are compiled in as pixels turned from the XPM files at build time.
+// The pictures are compiled in from the XPM files, each under its file's name.
 void TestDrawnPixels::buttonPicturesAreTheirDrawings_data()
 {
     QTest::addColumn<QString>("fileName");

@@ -1,8 +1,0 @@
-#include "SessionBusPreconnect.h"
-
-#include <QDBusConnection>
-
-SessionBusPreconnect::SessionBusPreconnect()
-    : connector_([] { QDBusConnection::sessionBus(); })
-{
-}

@@ -1,3 +1,0 @@
-#include "SessionBusPreconnect.h"
-
-SessionBusPreconnect::SessionBusPreconnect() = default;
