@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,6 +105,19 @@ Use useOf(const QList<qint64>& pids)
         all.wakeUps += use.wakeUps;
     }
     return all;
+}
+
+// The version that a server's program reports ("pulseaudio 16.1"; "Linked with libpipewire 1.4.2"),
+// which the rows name, as releases differ.
+QString versionOf(const QString& program)
+{
+    QProcess process;
+    process.start(program, {QStringLiteral("--version")});
+    process.waitForFinished();
+    static const QRegularExpression version(QStringLiteral("\\d+(\\.\\d+)+"));
+    const QRegularExpressionMatch found =
+        version.match(QString::fromLocal8Bit(process.readAllStandardOutput()));
+    return found.hasMatch() ? found.captured() : QStringLiteral("(version unknown)");
 }
 
 class Bench {
@@ -277,11 +291,14 @@ int main(int argc, char* argv[])
     const QString load = busy ? QStringLiteral(" (every core busy)") : QString();
     Bench bench;
     int failed = 0;
-    failed |= bench.server(SoundServer::Kind::PulseAudio, QStringLiteral("PulseAudio 16"), load);
+    const QString pulseAudio =
+        QStringLiteral("PulseAudio ") + versionOf(QStringLiteral("pulseaudio"));
+    const QString pipeWire = QStringLiteral("PipeWire ") + versionOf(QStringLiteral("pipewire"));
+    failed |= bench.server(SoundServer::Kind::PulseAudio, pulseAudio, load);
     failed |=
-        bench.server(SoundServer::Kind::PipeWire, QStringLiteral("PipeWire 0.3, native"), load);
+        bench.server(SoundServer::Kind::PipeWire, pipeWire + QStringLiteral(", native"), load);
     failed |= bench.server(SoundServer::Kind::PipeWirePulse,
-                           QStringLiteral("PipeWire 0.3 through pipewire-pulse"), load);
+                           pipeWire + QStringLiteral(" through pipewire-pulse"), load);
     bench.noServer(load);
     return failed;
 }
