@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -18,6 +19,17 @@ constexpr int answerTimeoutMs = 1000;
 constexpr int linkTimeoutMs = 2000;
 // 5.3 ms a cycle: the stream adds at most that to the time between a stroke and its sound.
 constexpr const char* nodeLatency = "256/48000";
+
+// The configuration of PipeWire's audio clients that loads its real-time module: where the system
+// grants it (rtkit on a desktop), the stream's data thread runs in real time, as the server's
+// does, so that a busy machine does not make it miss the graph's cycles. PipeWire 0.3 keeps that
+// module in a configuration of its own; 1.0 and later load it for every client, and say on
+// standard error at every connection that the old name is no longer needed.
+const char* realTimeClientConfiguration()
+{
+    return std::string_view(pw_get_library_version()).starts_with("0.") ? "client-rt.conf"
+                                                                        : "client.conf";
+}
 
 void initialiseOnce()
 {
@@ -118,11 +130,9 @@ bool PipeWireOutput::connect()
     if (loop_ == nullptr) {
         return false;
     }
-    // The configuration of PipeWire's audio clients, which loads its real-time module: where the
-    // system grants it (rtkit on a desktop), the stream's data thread runs in real time, as the
-    // server's does, so that a busy machine does not make it miss the graph's cycles.
-    context_ = pw_context_new(pw_thread_loop_get_loop(loop_),
-                              pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr), 0);
+    context_ = pw_context_new(
+        pw_thread_loop_get_loop(loop_),
+        pw_properties_new(PW_KEY_CONFIG_NAME, realTimeClientConfiguration(), nullptr), 0);
     if (context_ == nullptr || pw_thread_loop_start(loop_) != 0) {
         return false;
     }
