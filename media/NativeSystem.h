@@ -1,6 +1,6 @@
 // What the voice prompt player needs of the operating system: the running executable's path as
-// the system reports it, file names as SDL takes them, and loading the sound module. One source
-// file per system (NativeSystem_linux.cpp, NativeSystem_windows.cpp), chosen by the build.
+// the system reports it, file names as the sound module opens them, and loading the module. One
+// source file per system (NativeSystem_linux.cpp, NativeSystem_windows.cpp), chosen by the build.
 #pragma once
 
 #include <QString>
@@ -12,9 +12,9 @@ class NativeSystem {
 public:
     // Linux: /proc/self/exe, its bytes unchanged; Windows: GetModuleFileNameW.
     [[nodiscard]] static std::filesystem::path executablePath();
-    // As SDL_RWFromFile takes it: the name's own bytes on Linux, UTF-8 on Windows, where SDL opens
-    // the wide name.
-    [[nodiscard]] static std::string sdlFileName(const std::filesystem::path& file);
+    // As the sound module opens it: the name's own bytes on Linux, UTF-8 on Windows, where SDL
+    // opens the wide name.
+    [[nodiscard]] static std::string moduleFileName(const std::filesystem::path& file);
     // Why the program may not read `file`, asked of the file system without opening the file; no
     // error where it may. Windows tells that only to an open, which the sound library then makes.
     [[nodiscard]] static std::error_code readAccess(const std::filesystem::path& file);

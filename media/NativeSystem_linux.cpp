@@ -26,7 +26,7 @@ std::filesystem::path NativeSystem::executablePath()
     }
 }
 
-std::string NativeSystem::sdlFileName(const std::filesystem::path& file)
+std::string NativeSystem::moduleFileName(const std::filesystem::path& file)
 {
     return file.native();
 }

@@ -20,7 +20,7 @@ std::filesystem::path NativeSystem::executablePath()
     }
 }
 
-std::string NativeSystem::sdlFileName(const std::filesystem::path& file)
+std::string NativeSystem::moduleFileName(const std::filesystem::path& file)
 {
     const std::u8string utf8 = file.u8string();
     return {utf8.begin(), utf8.end()};

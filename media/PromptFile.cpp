@@ -66,15 +66,15 @@ PromptFile PromptFile::inspect(std::filesystem::path path)
     return {std::move(path), stamp};
 }
 
-std::string PromptFile::sdlName() const
+std::string PromptFile::moduleName() const
 {
-    return NativeSystem::sdlFileName(path_);
+    return NativeSystem::moduleFileName(path_);
 }
 
 VoicePromptError PromptFile::error(const std::string& reason) const
 {
     const QString text = QString::fromUtf8(reason);
-    // SDL's own text for a file that does not open already names it.
+    // The decoder's own text for a file that does not open already names it.
     if (text.startsWith(QStringLiteral("Couldn't open"))) {
         return VoicePromptError(text);
     }

@@ -27,7 +27,7 @@ public:
     [[nodiscard]] static PromptFile inspect(std::filesystem::path path);
 
     [[nodiscard]] const Stamp& stamp() const { return stamp_; }
-    [[nodiscard]] std::string sdlName() const;
+    [[nodiscard]] std::string moduleName() const;
     // The error for a reason that the sound library gave, naming the file.
     [[nodiscard]] VoicePromptError error(const std::string& reason) const;
 

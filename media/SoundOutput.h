@@ -1,9 +1,11 @@
-// One way of sounding prompts inside the sound module: a stream on a sound server, or a device of
+// One way of sounding prompts inside a sound module: a stream on a sound server, or a device of
 // SDL's. The module's backend makes one on the sound thread, and only that thread uses it.
 //
-// Samples are 48 kHz, 16-bit signed native-endian, two channels interleaved: the format that
-// prompts are decoded to. An output keeps its own copy of what it plays.
+// An output plays sound of any SoundFormat that decoding gives, converting it for the sink, and
+// keeps its own copy of what it plays.
 #pragma once
+
+#include "SoundFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +13,9 @@
 
 class SoundOutput {
 public:
-    static constexpr int rate = 48000;
-    static constexpr int channels = 2;
-    static constexpr int frameBytes = channels * 2;
+    // What the default prompts are stored as, and what an output is opened for, so that they
+    // sound at once; a sound of another format may first make the output ready for it.
+    static constexpr SoundFormat usualFormat{.rate = 48000, .channels = 2};
 
     SoundOutput() = default;
     SoundOutput(const SoundOutput&) = delete;
@@ -23,8 +25,9 @@ public:
     // Ends the stream or closes the device, which stops the sound, and lets go of the server.
     virtual ~SoundOutput() = default;
 
-    // Cuts off what is sounding and plays `samples` from their start, waking a resting output.
-    virtual void play(std::span<const std::uint8_t> samples) = 0;
+    // Cuts off what is sounding and plays `samples`, whole frames of `format`, from their start,
+    // waking a resting output.
+    virtual void play(SoundFormat format, std::span<const std::uint8_t> samples) = 0;
     // Cuts off what is sounding.
     virtual void stop() = 0;
     // The bytes of the last play() that have not been played yet; 0 once it ended or was stopped.

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-SoundThread::SoundThread(std::filesystem::path moduleFile)
-    : moduleFile_(std::move(moduleFile))
+SoundThread::SoundThread(std::vector<std::filesystem::path> moduleFiles)
+    : moduleFiles_(std::move(moduleFiles))
     , thread_([this](const std::stop_token& stop) { run(stop); })
 {
 }
@@ -69,14 +69,21 @@ void SoundThread::run(const std::stop_token& stop)
 
 void SoundThread::load()
 {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a symbol of a loaded library.
-    const auto create = reinterpret_cast<CreateSoundBackend>(
-        NativeSystem::loadSymbol(moduleFile_, createSoundBackendSymbol));
+    std::unique_ptr<SoundBackend> backend;
+    for (const std::filesystem::path& file : moduleFiles_) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a loaded library's symbol.
+        const auto create = reinterpret_cast<CreateSoundBackend>(
+            NativeSystem::loadSymbol(file, createSoundBackendSymbol));
+        if (create != nullptr) {
+            backend.reset(create());
+        }
+        if (backend) {
+            break;
+        }
+    }
     {
         const std::scoped_lock lock(mutex_);
-        if (create != nullptr) {
-            backend_.reset(create());
-        }
+        backend_ = std::move(backend);
         moduleTried_ = true;
     }
     changed_.notify_all();
@@ -116,7 +123,7 @@ void SoundThread::serve(const Request& request)
     if (!ensureOpen()) {
         return;
     }
-    backend_->play(sound.samples);
+    backend_->play(sound);
     resting_ = false;
 }
 

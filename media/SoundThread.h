@@ -1,7 +1,8 @@
 // The voice prompt player's sound thread: everything that may take time happens here, so that a
-// stroke never waits for it. The thread loads the sound module from `moduleFile` as soon as it
-// starts, opens the output device at once, so that the first prompt sounds as fast as the later
-// ones, and then serves the requests of the GUI thread:
+// stroke never waits for it. As soon as it starts, the thread loads the first of `moduleFiles`
+// that serves the sound of this session (SoundBackend.h), opens the output device at once, so that
+// the first prompt sounds as fast as the later ones, and then serves the requests of the GUI
+// thread:
 //
 //   play(digit, file)  decodes the file, opens the output if it is closed, and plays the sound
 //                      from its start, cutting off the one before; the output keeps its own copy,
@@ -31,12 +32,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class SoundThread {
 public:
     static constexpr std::chrono::seconds quietTime{5};
 
-    explicit SoundThread(std::filesystem::path moduleFile);
+    explicit SoundThread(std::vector<std::filesystem::path> moduleFiles);
     SoundThread(const SoundThread&) = delete;
     SoundThread& operator=(const SoundThread&) = delete;
     SoundThread(SoundThread&&) = delete;
@@ -79,7 +81,7 @@ private:
     void close();
     void post(Request request);
 
-    std::filesystem::path moduleFile_;
+    std::vector<std::filesystem::path> moduleFiles_;
 
     mutable std::mutex mutex_;
     std::condition_variable_any changed_;

@@ -2,8 +2,25 @@
 
 #include "NativeSystem.h"
 
+#include <array>
 #include <optional>
 #include <utility>
+#include <vector>
+
+namespace {
+
+// The sound modules beside the executable, in the order they are tried.
+std::vector<std::filesystem::path> soundModules()
+{
+    constexpr std::array names{QUORVIK_SOUND_MODULES};
+    std::vector<std::filesystem::path> files;
+    for (const char* name : names) {
+        files.push_back(VoicePromptPlayer::executableFolder() / name);
+    }
+    return files;
+}
+
+} // namespace
 
 std::filesystem::path VoicePromptPlayer::executableFolder()
 {
@@ -12,7 +29,7 @@ std::filesystem::path VoicePromptPlayer::executableFolder()
 
 VoicePromptPlayer::VoicePromptPlayer(std::function<std::filesystem::path()> promptFolder)
     : promptFolder_(std::move(promptFolder))
-    , sound_(executableFolder() / QUORVIK_SOUND_MODULE)
+    , sound_(soundModules())
 {
 }
 
@@ -25,7 +42,7 @@ void VoicePromptPlayer::PlayVoicePrompt(int digit)
         if (!reason.empty()) {
             throw file.error(reason);
         }
-        sound_.play(digit, file.sdlName(), file.stamp());
+        sound_.play(digit, file.moduleName(), file.stamp());
     } catch (const VoicePromptError&) {
         // As opening a prompt closes the device of the one before, a prompt that fails to open
         // leaves none sounding.
@@ -40,5 +57,5 @@ std::string VoicePromptPlayer::whyUnplayable(int digit, const PromptFile& file)
         return *std::move(failure);
     }
     SoundBackend* backend = sound_.backend();
-    return backend == nullptr ? std::string() : backend->check(file.sdlName());
+    return backend == nullptr ? std::string() : backend->check(file.moduleName());
 }

@@ -37,14 +37,22 @@ void initialiseOnce()
     std::call_once(initialised, [] { pw_init(nullptr, nullptr); });
 }
 
-spa_audio_info_raw streamFormat()
+// The channels in WAV's order; one channel is mono.
+constexpr std::array<std::uint32_t, SoundFormat::maxChannels> wavPositions{
+    SPA_AUDIO_CHANNEL_FL, SPA_AUDIO_CHANNEL_FR, SPA_AUDIO_CHANNEL_FC,  SPA_AUDIO_CHANNEL_LFE,
+    SPA_AUDIO_CHANNEL_RL, SPA_AUDIO_CHANNEL_RR, SPA_AUDIO_CHANNEL_FLC, SPA_AUDIO_CHANNEL_FRC};
+
+spa_audio_info_raw streamFormat(SoundFormat format)
 {
     spa_audio_info_raw info{};
     info.format = SPA_AUDIO_FORMAT_S16;
-    info.rate = SoundOutput::rate;
-    info.channels = SoundOutput::channels;
-    info.position[0] = SPA_AUDIO_CHANNEL_FL;
-    info.position[1] = SPA_AUDIO_CHANNEL_FR;
+    info.rate = static_cast<std::uint32_t>(format.rate);
+    info.channels = static_cast<std::uint32_t>(format.channels);
+    if (format.channels == 1) {
+        info.position[0] = SPA_AUDIO_CHANNEL_MONO;
+    } else {
+        std::copy_n(wavPositions.begin(), format.channels, std::begin(info.position));
+    }
     return info;
 }
 
@@ -137,23 +145,29 @@ bool PipeWireOutput::connect()
         return false;
     }
     pw_thread_loop_lock(loop_);
-    const bool connected = connectStream();
+    // Fails at once where no server listens on the session's socket.
+    core_ = pw_context_connect(context_, nullptr, 0);
+    bool connected = core_ != nullptr;
+    if (connected) {
+        pw_core_add_listener(core_, &listeners_->core, &Listeners::coreEvents(), this);
+        syncSeq_ = pw_core_sync(core_, PW_ID_CORE, 0);
+        connected = waitFor([this] { return doneSeq_ == syncSeq_; }, answerTimeoutMs) &&
+                    makeStream(usualFormat);
+    }
     pw_thread_loop_unlock(loop_);
     return connected;
 }
 
-bool PipeWireOutput::connectStream()
+bool PipeWireOutput::makeStream(SoundFormat format)
 {
-    // Fails at once where no server listens on the session's socket.
-    core_ = pw_context_connect(context_, nullptr, 0);
-    if (core_ == nullptr) {
-        return false;
+    if (stream_ != nullptr) {
+        spa_hook_remove(&listeners_->stream);
+        pw_stream_destroy(stream_);
+        stream_ = nullptr;
     }
-    pw_core_add_listener(core_, &listeners_->core, &Listeners::coreEvents(), this);
-    syncSeq_ = pw_core_sync(core_, PW_ID_CORE, 0);
-    if (!waitFor([this] { return doneSeq_ == syncSeq_; }, answerTimeoutMs)) {
-        return false;
-    }
+    streaming_ = false;
+    format_ = format;
+    frameBytes_ = format.frameBytes();
 
     // The names and the role that users see in their mixers, as SDL's devices gave them, so that
     // what a session manager or a mixer keeps for the program still applies.
@@ -176,9 +190,9 @@ bool PipeWireOutput::connectStream()
     std::array<std::uint8_t, 1024> podBuffer{};
     spa_pod_builder builder{};
     spa_pod_builder_init(&builder, podBuffer.data(), podBuffer.size());
-    spa_audio_info_raw format = streamFormat();
+    spa_audio_info_raw info = streamFormat(format);
     std::array<const spa_pod*, 1> params{
-        spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
+        spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
     const auto flags = static_cast<pw_stream_flags>(
         PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
     if (pw_stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params.data(),
@@ -223,8 +237,20 @@ PipeWireOutput::~PipeWireOutput()
     }
 }
 
-void PipeWireOutput::play(std::span<const std::uint8_t> samples)
+void PipeWireOutput::play(SoundFormat format, std::span<const std::uint8_t> samples)
 {
+    if (format != format_) {
+        stop();
+        pw_thread_loop_lock(loop_);
+        const bool made = makeStream(format);
+        pw_thread_loop_unlock(loop_);
+        if (!made) {
+            lost_ = true;
+            return;
+        }
+        // A new stream is active.
+        active_ = true;
+    }
     std::vector<std::uint8_t> next(samples.begin(), samples.end());
     {
         const std::scoped_lock lock(promptMutex_);
@@ -283,6 +309,7 @@ void PipeWireOutput::fill()
         return;
     }
     spa_data& data = planes.front();
+    const std::size_t frameBytes = frameBytes_;
     std::size_t frames = data.maxsize / frameBytes;
     // The graph's quantum, so that no more is written ahead than the cycle takes.
     if (buffer->requested != 0) {
@@ -299,7 +326,7 @@ void PipeWireOutput::fill()
     }
     std::fill(target.begin() + static_cast<std::ptrdiff_t>(copied), target.end(), 0);
     data.chunk->offset = 0;
-    data.chunk->stride = frameBytes;
+    data.chunk->stride = static_cast<std::int32_t>(frameBytes);
     data.chunk->size = static_cast<std::uint32_t>(target.size());
     pw_stream_queue_buffer(stream_, buffer);
 }

@@ -1,11 +1,13 @@
 // Prompts on a stream of the PipeWire server, through libpipewire.
 //
-// open() connects to the server of this session and makes one playback stream, kept for the
-// output's life: libpipewire's loop runs on a thread of its own, and each graph cycle its process
-// callback copies the next part of the current prompt (the output's own copy) into the stream's
-// buffer, or silence once the prompt has ended. play() and stop() only swap what the callback
-// reads, under a lock that the callback holds for one copy. rest() makes the stream inactive, so
-// that the graph stops pulling from it and the sink may suspend; play() activates it again.
+// open() connects to the server of this session and makes a playback stream of the usual format,
+// kept for the output's life; a prompt of another format replaces it with one of its own, which
+// the server converts for its sink. libpipewire's loop runs on a thread of its own, and each graph
+// cycle its process callback copies the next part of the current prompt (the output's own copy)
+// into the stream's buffer, or silence once the prompt has ended. play() and stop() only swap what
+// the callback reads, under a lock that the callback holds for one copy. rest() makes the stream
+// inactive, so that the graph stops pulling from it and the sink may suspend; play() activates it
+// again.
 #pragma once
 
 #include "PriorityInheritingMutex.h"
@@ -34,7 +36,7 @@ public:
     PipeWireOutput& operator=(PipeWireOutput&&) = delete;
     ~PipeWireOutput() override;
 
-    void play(std::span<const std::uint8_t> samples) override;
+    void play(SoundFormat format, std::span<const std::uint8_t> samples) override;
     void stop() override;
     [[nodiscard]] std::size_t queuedBytes() override;
     [[nodiscard]] bool isLost() override;
@@ -46,7 +48,8 @@ private:
     // Connects and makes the stream, waiting a bounded time for the server; false when it does
     // not answer or refuses the stream.
     [[nodiscard]] bool connect();
-    [[nodiscard]] bool connectStream();
+    // With the loop locked: makes the stream for `format`, ending the one before.
+    [[nodiscard]] bool makeStream(SoundFormat format);
     // Waits, with the loop locked, until `done` holds or the time is up; whether it holds.
     template <typename Done> [[nodiscard]] bool waitFor(Done done, int timeoutMs);
     void setActive(bool active);
@@ -69,8 +72,10 @@ private:
     // Set on libpipewire's thread once the connection or the stream failed; never cleared.
     std::atomic<bool> lost_ = false;
 
-    // The sound thread's own.
+    // The sound thread's own; frameBytes_ is set before the stream that reads it is connected.
     bool active_ = true;
+    SoundFormat format_;
+    std::size_t frameBytes_ = 0;
 
     // Shared by the sound thread and the process callback, which holds the lock for one copy.
     PriorityInheritingMutex promptMutex_;

@@ -1,5 +1,6 @@
 #include "PulseOutput.h"
 
+#include <pulse/channelmap.h>
 #include <pulse/context.h>
 #include <pulse/def.h>
 #include <pulse/operation.h>
@@ -15,7 +16,11 @@
 
 namespace {
 
-constexpr pa_sample_spec sampleSpec{PA_SAMPLE_S16NE, SoundOutput::rate, SoundOutput::channels};
+pa_sample_spec sampleSpecOf(SoundFormat format)
+{
+    return {PA_SAMPLE_S16NE, static_cast<std::uint32_t>(format.rate),
+            static_cast<std::uint8_t>(format.channels)};
+}
 
 pa_usec_t fromNow(std::chrono::milliseconds time)
 {
@@ -95,12 +100,7 @@ PulseOutput::~PulseOutput()
     }
     {
         const LoopLock lock(loop_);
-        if (stream_ != nullptr) {
-            pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_set_write_callback(stream_, nullptr, nullptr);
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
-        }
+        endStream();
         if (context_ != nullptr) {
             pa_context_set_state_callback(context_, nullptr, nullptr);
             pa_context_disconnect(context_);
@@ -140,7 +140,44 @@ bool PulseOutput::connect()
             return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
         },
         deadline);
-    if (pa_context_get_state(context_) != PA_CONTEXT_READY || !connectStream()) {
+    return pa_context_get_state(context_) == PA_CONTEXT_READY && makeStream(usualFormat, deadline);
+}
+
+bool PulseOutput::makeStream(SoundFormat format, std::uint64_t deadline)
+{
+    endStream();
+    const pa_sample_spec sampleSpec = sampleSpecOf(format);
+    pa_channel_map channels{};
+    pa_channel_map_init_extend(&channels, sampleSpec.channels, PA_CHANNEL_MAP_WAVEEX);
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Voice prompts");
+    stream_ =
+        pa_stream_new_with_proplist(context_, "Voice prompts", &sampleSpec, &channels, properties);
+    pa_proplist_free(properties);
+    if (stream_ == nullptr) {
+        return false;
+    }
+    format_ = format;
+    heldBytes_ = pa_usec_to_bytes(std::chrono::microseconds(heldTime).count(), &sampleSpec);
+    corked_ = true;
+    pa_stream_set_state_callback(stream_, &PulseOutput::onStreamState, this);
+    pa_stream_set_write_callback(stream_, &PulseOutput::onWritable, this);
+    const pa_buffer_attr attributes{
+        .maxlength = std::numeric_limits<std::uint32_t>::max(),
+        .tlength = static_cast<std::uint32_t>(heldBytes_),
+        .prebuf = static_cast<std::uint32_t>(pa_frame_size(&sampleSpec)),
+        .minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(requestTime.count(), &sampleSpec)),
+        .fragsize = std::numeric_limits<std::uint32_t>::max(),
+    };
+    // Playback starts with the first frame written, and stops when the prompt has been played: a
+    // stream that ran on without data would have the server read ahead of it, so that the next
+    // prompt would be written into the past and lose its start, and it would keep asking for
+    // data. Early requests: the sink's latency is the request size, not the large buffer, so that
+    // a new prompt does not wait behind what the sink took of the one before. No timing updates
+    // of the library's own: they would wake the program and the server while prompts are quiet.
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS);
+    if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) != 0) {
         return false;
     }
     waitUntil(
@@ -152,34 +189,16 @@ bool PulseOutput::connect()
     return isReady();
 }
 
-bool PulseOutput::connectStream()
+void PulseOutput::endStream()
 {
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Voice prompts");
-    stream_ =
-        pa_stream_new_with_proplist(context_, "Voice prompts", &sampleSpec, nullptr, properties);
-    pa_proplist_free(properties);
     if (stream_ == nullptr) {
-        return false;
+        return;
     }
-    pa_stream_set_state_callback(stream_, &PulseOutput::onStreamState, this);
-    pa_stream_set_write_callback(stream_, &PulseOutput::onWritable, this);
-    const pa_buffer_attr attributes{
-        .maxlength = std::numeric_limits<std::uint32_t>::max(),
-        .tlength = static_cast<std::uint32_t>(heldBytes),
-        .prebuf = frameBytes,
-        .minreq = static_cast<std::uint32_t>(requestBytes),
-        .fragsize = std::numeric_limits<std::uint32_t>::max(),
-    };
-    // Playback starts with the first frame written, and stops when the prompt has been played: a
-    // stream that ran on without data would have the server read ahead of it, so that the next
-    // prompt would be written into the past and lose its start, and it would keep asking for
-    // data. Early requests: the sink's latency is the request size, not the large buffer, so that
-    // a new prompt does not wait behind what the sink took of the one before. No timing updates
-    // of the library's own: they would wake the program and the server while prompts are quiet.
-    const auto flags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS);
-    return pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) == 0;
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
 }
 
 bool PulseOutput::waitUntil(const std::function<bool()>& done, std::uint64_t deadline)
@@ -202,10 +221,10 @@ bool PulseOutput::isReady() const
            pa_stream_get_state(stream_) == PA_STREAM_READY;
 }
 
-void PulseOutput::play(std::span<const std::uint8_t> samples)
+void PulseOutput::play(SoundFormat format, std::span<const std::uint8_t> samples)
 {
     const LoopLock lock(loop_);
-    if (!isReady()) {
+    if (!isReady() || (format != format_ && !makeStream(format, fromNow(openTime)))) {
         return;
     }
     samples_.assign(samples.begin(), samples.end());
@@ -214,7 +233,7 @@ void PulseOutput::play(std::span<const std::uint8_t> samples)
     // server last asked for; the rest follows as it asks. The server takes the requests in this
     // order: nothing of the prompt before goes between the cut and the new prompt.
     letRun(pa_stream_flush(stream_, nullptr, nullptr));
-    write(heldBytes);
+    write(heldBytes_);
     if (corked_) {
         letRun(pa_stream_cork(stream_, 0, nullptr, nullptr));
         corked_ = false;

@@ -1,5 +1,10 @@
 #include "SdlOutput.h"
 
+#include "SdlConversion.h"
+
+#include <stdexcept>
+#include <vector>
+
 std::unique_ptr<SoundOutput> SdlOutput::open()
 {
     std::unique_ptr<SdlOutput> output(new SdlOutput);
@@ -10,8 +15,23 @@ std::unique_ptr<SoundOutput> SdlOutput::open()
     return output;
 }
 
-void SdlOutput::play(std::span<const std::uint8_t> samples)
+void SdlOutput::play(SoundFormat format, std::span<const std::uint8_t> samples)
 {
+    std::vector<std::uint8_t> converted;
+    if (format != usualFormat) {
+        SDL_AudioSpec from = AudioOutput::spec();
+        from.freq = format.rate;
+        from.channels = static_cast<Uint8>(format.channels);
+        try {
+            converted = sdlConversion::convert(from, samples, AudioOutput::spec());
+        } catch (const std::runtime_error&) {
+            // Decoding keeps sounds within what SDL converts; should it run out of memory all the
+            // same, the prompt is silent, as when no device opens.
+            stop();
+            return;
+        }
+        samples = converted;
+    }
     if (!device_) {
         device_.emplace();
         if (!device_->isOpen()) {

@@ -149,7 +149,7 @@ void TestBadPrompts::unusualPrompt_data()
     QTest::addColumn<Outcome>("outcome");
     // For a prompt that plays: how long its tone is heard; 0 where it is not a tone any more.
     QTest::addColumn<double>("seconds");
-    // For one that throws: part of SDL's text.
+    // For one that throws: part of the decoder's text.
     QTest::addColumn<QString>("error");
 
     const QByteArray plain = tone(Encoding::Signed16, 48000, 2).wav();
@@ -171,9 +171,11 @@ void TestBadPrompts::unusualPrompt_data()
     plays("declares 4 GB of data", withNumberAt(plain, 40, 0xFFFFFFF0), 0.2);
     plays("cut off in the middle", plain.left(44 + (plain.size() - 44) / 2), 0.1);
     QTest::newRow("9 channels") << tone(Encoding::Signed16, 48000, 9).wav() << Outcome::Throws
-                                << 0.0 << QStringLiteral("Invalid source channels");
+                                << 0.0
+                                << QStringLiteral(
+                                       "9 channels are too many for a voice prompt (at most 8)");
     QTest::newRow("no channels") << withNumberAt(plain, 20, 1) << Outcome::Throws << 0.0
-                                 << QStringLiteral("Invalid number of channels");
+                                 << QStringLiteral("Channel count is zero.");
     // A few kilobytes at 1 Hz make more than 40 minutes at the output's rate.
     QTest::newRow("5 KB at 1 Hz") << withNumberAt(tone(Encoding::Signed16, 48000, 1, 0.052).wav(),
                                                   24, 1)

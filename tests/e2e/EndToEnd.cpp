@@ -73,11 +73,15 @@ QString builtFile(const QString& relativePath)
 std::optional<QString> copyProgram(const QString& folder)
 {
     const QString copy = folder + u'/' + programName;
-    const QString module = builtFile(QStringLiteral(QUORVIK_SOUND_MODULE));
     if (!QDir().mkpath(folder) ||
-        !QFile::copy(builtFile(QStringLiteral(QUORVIK_EXECUTABLE)), copy) ||
-        !QFile::copy(module, folder + u'/' + QFileInfo(module).fileName())) {
+        !QFile::copy(builtFile(QStringLiteral(QUORVIK_EXECUTABLE)), copy)) {
         return std::nullopt;
+    }
+    for (const char* name : {QUORVIK_SOUND_MODULES}) {
+        const QString module = builtFile(QString::fromUtf8(name));
+        if (!QFile::copy(module, folder + u'/' + QFileInfo(module).fileName())) {
+            return std::nullopt;
+        }
     }
     return copy;
 }

@@ -33,7 +33,7 @@ inline constexpr QPoint tile5InPage{213, 9 + 160};
 // A file that the build made, named relative to the tests' own folder, so that the tests also run
 // from a copy of the build folder (as support/as-test-user may run them).
 [[nodiscard]] QString builtFile(const QString& relativePath);
-// The built program with its sound module, copied into `folder`; the path of the copy.
+// The built program with its sound modules, copied into `folder`; the path of the copy.
 [[nodiscard]] std::optional<QString> copyProgram(const QString& folder);
 // SDL's disk driver, recording to `file`.
 [[nodiscard]] QProcessEnvironment soundTo(const QString& file);

@@ -3,6 +3,8 @@
 // drains, stop() cuts it off, a resting output holds no running stream and wakes at play(), and a
 // server that goes away is reported, with no output until it is back. The player's use of
 // it on the servers is tst_soundservers'; this one also runs in the checked builds, for leaks.
+// A prompt of another rate and channels than the usual has a stream of its own, which the server
+// converts.
 
 #include "PipeWireOutput.h"
 #include "SoundServer.h"
@@ -13,14 +15,21 @@
 #include <optional>
 #include <span>
 
+Q_DECLARE_METATYPE(SoundFormat)
+
 namespace {
 // Generous: the checked builds run many times slower, and the machine is shared.
 constexpr int drainTimeoutMs = 10'000;
 constexpr int serverTimeoutMs = 20'000;
 
-QByteArray tone(double hz, double seconds)
+QByteArray tone(double hz, double seconds, SoundFormat format = SoundOutput::usualFormat)
 {
-    return ToneFile{.leftHz = hz, .rightHz = hz, .seconds = seconds}.samples();
+    return ToneFile{.leftHz = hz,
+                    .rightHz = hz,
+                    .seconds = seconds,
+                    .rate = format.rate,
+                    .channels = format.channels}
+        .samples();
 }
 
 std::span<const std::uint8_t> bytesOf(const QByteArray& samples)
@@ -44,7 +53,7 @@ QList<PlayedSound::Tone> heardSince(const SoundServer& server, qsizetype fromFra
 
 qsizetype recordedFrames(const SoundServer& server)
 {
-    return server.recorded().bytes().size() / SoundOutput::frameBytes;
+    return server.recorded().bytes().size() / SoundOutput::usualFormat.frameBytes();
 }
 } // namespace
 
@@ -57,6 +66,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void promptIsHeardAndDrains_data();
     void promptIsHeardAndDrains();
     void stopCutsThePromptOff();
     void restingOutputRunsNoStreamUntilPlay();
@@ -74,13 +84,22 @@ void TestPipeWireOutput::cleanup()
     server_.reset();
 }
 
+void TestPipeWireOutput::promptIsHeardAndDrains_data()
+{
+    QTest::addColumn<SoundFormat>("format");
+    QTest::newRow("usual format") << SoundOutput::usualFormat;
+    QTest::newRow("22,050 Hz mono") << SoundFormat{.rate = 22050, .channels = 1};
+    QTest::newRow("44,100 Hz in 6 channels") << SoundFormat{.rate = 44100, .channels = 6};
+}
+
 void TestPipeWireOutput::promptIsHeardAndDrains()
 {
+    QFETCH(SoundFormat, format);
     const std::unique_ptr<SoundOutput> output = PipeWireOutput::open();
     QVERIFY(output != nullptr);
-    const QByteArray prompt = tone(600.0, 0.3);
+    const QByteArray prompt = tone(600.0, 0.3, format);
     const qsizetype from = recordedFrames(*server_);
-    output->play(bytesOf(prompt));
+    output->play(format, bytesOf(prompt));
     QVERIFY(output->queuedBytes() > 0);
     QVERIFY(output->queuedBytes() <= static_cast<std::size_t>(prompt.size()));
     QTRY_COMPARE_WITH_TIMEOUT(output->queuedBytes(), std::size_t{0}, drainTimeoutMs);
@@ -97,7 +116,7 @@ void TestPipeWireOutput::stopCutsThePromptOff()
     QVERIFY(output != nullptr);
     const QByteArray prompt = tone(500.0, 5.0);
     const qsizetype from = recordedFrames(*server_);
-    output->play(bytesOf(prompt));
+    output->play(SoundOutput::usualFormat, bytesOf(prompt));
     QTRY_VERIFY_WITH_TIMEOUT(output->queuedBytes() < static_cast<std::size_t>(prompt.size()),
                              drainTimeoutMs);
     output->stop();
@@ -118,7 +137,7 @@ void TestPipeWireOutput::restingOutputRunsNoStreamUntilPlay()
     QTRY_VERIFY_WITH_TIMEOUT(!server_->hasRunningPlaybackStream(), serverTimeoutMs);
     const QByteArray prompt = tone(700.0, 0.3);
     const qsizetype from = recordedFrames(*server_);
-    output->play(bytesOf(prompt));
+    output->play(SoundOutput::usualFormat, bytesOf(prompt));
     QTRY_VERIFY_WITH_TIMEOUT(!heardSince(*server_, from).isEmpty(), drainTimeoutMs);
     QVERIFY(server_->hasRunningPlaybackStream());
     QTRY_COMPARE_WITH_TIMEOUT(output->queuedBytes(), std::size_t{0}, drainTimeoutMs);
@@ -132,7 +151,7 @@ void TestPipeWireOutput::serverThatGoesAwayLosesTheOutput()
     QTRY_VERIFY_WITH_TIMEOUT(output->isLost(), serverTimeoutMs);
     // Playing on a lost output is harmless; with no server there is no new output, and there is
     // one again once the server is back.
-    output->play(bytesOf(tone(800.0, 0.1)));
+    output->play(SoundOutput::usualFormat, bytesOf(tone(800.0, 0.1)));
     QVERIFY(PipeWireOutput::open() == nullptr);
     QVERIFY2(server_->start(), qPrintable(server_->error()));
     QVERIFY(PipeWireOutput::open() != nullptr);

@@ -26,6 +26,7 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(SoundServer::Kind)
+Q_DECLARE_METATYPE(SoundFormat)
 
 namespace {
 constexpr int waitMs = 10'000;
@@ -66,12 +67,21 @@ private:
     bool listening_ = false;
 };
 
+constexpr SoundFormat mono22k{.rate = 22050, .channels = 1};
+constexpr SoundFormat surround44k{.rate = 44100, .channels = 6};
+
 // `silentSeconds` of silence, then a tone.
-std::vector<std::uint8_t> samplesOf(double hz, double seconds, double silentSeconds = 0.0)
+std::vector<std::uint8_t> samplesOf(double hz, double seconds, double silentSeconds = 0.0,
+                                    SoundFormat format = SoundOutput::usualFormat)
 {
-    std::vector<std::uint8_t> samples(static_cast<std::size_t>(silentSeconds * SoundOutput::rate) *
-                                      SoundOutput::frameBytes);
-    const QByteArray tone = ToneFile{.leftHz = hz, .rightHz = hz, .seconds = seconds}.samples();
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(silentSeconds * format.rate) *
+                                      format.frameBytes());
+    const QByteArray tone = ToneFile{.leftHz = hz,
+                                     .rightHz = hz,
+                                     .seconds = seconds,
+                                     .rate = format.rate,
+                                     .channels = format.channels}
+                                .samples();
     samples.insert(samples.end(), tone.begin(), tone.end());
     return samples;
 }
@@ -93,7 +103,7 @@ double spanOf(const QList<PlayedSound::Tone>& tones)
 {
     return static_cast<double>(tones.last().firstFrame + tones.last().frames -
                                tones.first().firstFrame) /
-           SoundOutput::rate;
+           SoundOutput::usualFormat.rate;
 }
 } // namespace
 
@@ -181,23 +191,31 @@ void TestPulseOutput::noAnswerGivesNoOutput()
 }
 
 // A short prompt and one longer than the server holds at once, which the output feeds as the sink
-// plays: each heard from its first frame to its last, what is left of it told until it ends.
+// plays: each heard from its first frame to its last, what is left of it told until it ends. A
+// prompt of another rate and channels than the usual has a stream of its own, which the server
+// converts.
 void TestPulseOutput::promptIsHeardWhole_data()
 {
     addServerColumn();
     QTest::addColumn<double>("seconds");
-    addServerRows("0.3 s", [](QTestData& row) { row << 0.3; });
-    addServerRows("4 s", [](QTestData& row) { row << 4.0; });
+    QTest::addColumn<SoundFormat>("format");
+    const SoundFormat usual = SoundOutput::usualFormat;
+    addServerRows("0.3 s", [usual](QTestData& row) { row << 0.3 << usual; });
+    addServerRows("4 s", [usual](QTestData& row) { row << 4.0 << usual; });
+    addServerRows("0.3 s, 22,050 Hz mono", [](QTestData& row) { row << 0.3 << mono22k; });
+    addServerRows("0.3 s, 44,100 Hz in 6 channels",
+                  [](QTestData& row) { row << 0.3 << surround44k; });
 }
 
 void TestPulseOutput::promptIsHeardWhole()
 {
     QFETCH(double, seconds);
+    QFETCH(SoundFormat, format);
     const std::unique_ptr<SoundOutput> output = openOnServer();
     QVERIFY(output);
-    const std::vector<std::uint8_t> prompt = samplesOf(500.0, seconds);
+    const std::vector<std::uint8_t> prompt = samplesOf(500.0, seconds, 0.0, format);
     const qint64 played = server_->now();
-    output->play(prompt);
+    output->play(format, prompt);
     QCOMPARE_GT(output->queuedBytes(), prompt.size() / 2);
     QTRY_COMPARE_WITH_TIMEOUT(output->queuedBytes(), std::size_t{0},
                               static_cast<int>(seconds * 1000) + waitMs);
@@ -215,24 +233,29 @@ void TestPulseOutput::soundingPromptIsCutOff_data()
 {
     addServerColumn();
     QTest::addColumn<bool>("next");
-    addServerRows("by the next prompt", [](QTestData& row) { row << true; });
-    addServerRows("by a stop", [](QTestData& row) { row << false; });
+    QTest::addColumn<SoundFormat>("nextFormat");
+    const SoundFormat usual = SoundOutput::usualFormat;
+    addServerRows("by the next prompt", [usual](QTestData& row) { row << true << usual; });
+    addServerRows("by the next prompt, of another format",
+                  [](QTestData& row) { row << true << mono22k; });
+    addServerRows("by a stop", [usual](QTestData& row) { row << false << usual; });
 }
 
 void TestPulseOutput::soundingPromptIsCutOff()
 {
     QFETCH(bool, next);
+    QFETCH(SoundFormat, nextFormat);
     const std::unique_ptr<SoundOutput> output = openOnServer();
     QVERIFY(output);
     const std::vector<std::uint8_t> first = samplesOf(400.0, 2.0);
     // The silence ahead of the next prompt parts it from the first in the recording.
-    const std::vector<std::uint8_t> second = samplesOf(700.0, 0.3, gapSeconds * 2);
+    const std::vector<std::uint8_t> second = samplesOf(700.0, 0.3, gapSeconds * 2, nextFormat);
     const qint64 played = server_->now();
-    output->play(first);
+    output->play(SoundOutput::usualFormat, first);
     QTest::qWait(400);
     const qint64 cut = server_->now();
     if (next) {
-        output->play(second);
+        output->play(nextFormat, second);
     } else {
         output->stop();
     }
@@ -267,11 +290,11 @@ void TestPulseOutput::serverThatGoesLeavesLostOutput()
     const std::unique_ptr<SoundOutput> output = openOnServer();
     QVERIFY(output);
     const std::vector<std::uint8_t> prompt = samplesOf(500.0, 2.0);
-    output->play(prompt);
+    output->play(SoundOutput::usualFormat, prompt);
     QVERIFY(!output->isLost());
     server_->stop();
     QTRY_VERIFY_WITH_TIMEOUT(output->isLost(), waitMs);
-    output->play(prompt);
+    output->play(SoundOutput::usualFormat, prompt);
     QCOMPARE(output->queuedBytes(), std::size_t{0});
 }
 

@@ -233,17 +233,19 @@ void TestVoicePromptPlayer::failedPromptThrowsAndStopsTheOneSounding_data()
 
     QTest::newRow("missing file") << Setup::Nothing << QByteArray()
                                   << QStringLiteral("Couldn't open %1: No such file or directory");
-    QTest::newRow("text file")
-        << Setup::File << QByteArray("Five: five cells counted.\n")
-        << QStringLiteral("%1: Could not find RIFF or WAVE identifiers (not a Waveform file)");
+    QTest::newRow("text file") << Setup::File << QByteArray("Five: five cells counted.\n")
+                               << QStringLiteral("%1: it is not a WAV file");
     QTest::newRow("empty file") << Setup::File << QByteArray()
                                 << QStringLiteral("%1: the file is empty");
-    QTest::newRow("truncated header") << Setup::File << digitTone(5, 0.1).wav().left(30)
-                                      << QStringLiteral("%1: Missing data chunk in WAVE file");
+    QTest::newRow("truncated header")
+        << Setup::File << digitTone(5, 0.1).wav().left(30)
+        << QStringLiteral("%1: Error in WAV file. No 'data' chunk marker.");
     QTest::newRow("unsupported encoding")
-        << Setup::File << mpeg << QStringLiteral("%1: MPEG formats not supported");
-    QTest::newRow("twelve channels") << Setup::File << ToneFile{.channels = 12}.wav()
-                                     << QStringLiteral("%1: Invalid source channels");
+        << Setup::File << mpeg
+        << QStringLiteral("%1: Error in WAV/W64/RF64 file. Malformed 'fmt ' chunk.");
+    QTest::newRow("twelve channels")
+        << Setup::File << ToneFile{.channels = 12}.wav()
+        << QStringLiteral("%1: 12 channels are too many for a voice prompt (at most 8)");
     QTest::newRow("folder") << Setup::Folder << QByteArray()
                             << QStringLiteral("Couldn't open %1: it is a folder, not a file");
 }

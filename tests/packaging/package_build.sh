@@ -25,10 +25,10 @@ field() {
   fail "Description: $(field Description)"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "Description has no long text"
 depends=$(field Depends)
-# The sound module's libraries are read from it as the program's are: SDL2 and the sound servers'
-# client libraries (Debian 13 names some of them with t64).
+# The sound modules' libraries are read from them as the program's are: libsndfile, SDL2 and the
+# sound servers' client libraries (Debian 13 names some of them with t64).
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins \
-  libsdl2-2.0-0 libpulse0 libpipewire-0.3-0; do
+  libsndfile1 libsdl2-2.0-0 libpulse0 libpipewire-0.3-0; do
   [[ ", $depends," =~ ", $package"(t64)?[\ ,] ]] || fail "Depends lacks $package: $depends"
 done
 # The Wayland platform plugin, so that a Wayland desktop runs the program as its own client.

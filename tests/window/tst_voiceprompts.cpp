@@ -148,12 +148,12 @@ void TestVoicePrompts::promptThatCannotBeOpened_data()
     }) << "Couldn't open %1: No such file or directory.";
     QTest::newRow("text file") << std::function([](const QString& path) {
         writeFile(path, "five, spoken softly\n");
-    }) << "%1: Could not find RIFF or WAVE identifiers (not a Waveform file)";
+    }) << "%1: it is not a WAV file.";
     QTest::newRow("empty file") << std::function([](const QString& path) { writeFile(path, {}); })
                                 << "%1: the file is empty.";
     QTest::newRow("truncated") << std::function([](const QString& path) {
         writeFile(path, ToneFile{}.wav().left(40));
-    }) << "%1: Missing data chunk in WAVE file.";
+    }) << "%1: Error in WAV file. No 'data' chunk marker.";
     QTest::newRow("folder") << std::function([](const QString& path) {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path));

@@ -1,9 +1,10 @@
-// The sound library of the voice prompt player, as the sound module supplies it: prompts decoded
-// by PromptSound (SDL2), played on the first output that opens. On Linux, where SDL_AUDIODRIVER is
-// unset, that is a stream on the PulseAudio server (PulseAudio itself, or PipeWire's pulse
-// server), then one on PipeWire's own interface, and with neither server none: prompts are silent.
-// On Windows it is a device of SDL's drivers. Set, SDL_AUDIODRIVER names the one way to use, as SDL
-// names its drivers ("pulseaudio", "pipewire", "alsa", "disk"...).
+// The sound library of the voice prompt player, as a sound module supplies it: prompts decoded by
+// PromptDecoder, played on the first of the module's outputs (ModuleOutputs.h) that opens. Unset,
+// SDL_AUDIODRIVER leaves the choice to the module; set, it names the one way to use, as SDL names
+// its drivers ("pulseaudio", "pipewire", "alsa", "disk"...): the output of that name, or SDL's
+// devices for SDL's other drivers. A module that has neither serves nobody, and the player loads
+// the next: on Linux, where the servers' module comes first, its desktops' prompts never load SDL,
+// and without a server they are silent.
 #pragma once
 
 #include "SoundBackend.h"
@@ -18,13 +19,15 @@ public:
     static constexpr std::size_t fileBytes = std::size_t{16} << 20;
     static constexpr std::size_t checkedBytes = std::size_t{256} << 10;
 
+    // Whether this module serves the sound that SDL_AUDIODRIVER names.
+    [[nodiscard]] static bool servesChosenDriver();
+
     [[nodiscard]] std::string check(const std::string& file) override;
     [[nodiscard]] Sound decode(const std::string& file) override;
-    [[nodiscard]] std::size_t bytesOf(double seconds) const override;
 
     [[nodiscard]] bool open() override;
     void close() override;
-    void play(std::span<const std::uint8_t> samples) override;
+    void play(const Sound& sound) override;
     void stop() override;
     [[nodiscard]] std::size_t queuedBytes() override;
     [[nodiscard]] bool isLost() override;
