@@ -1,6 +1,5 @@
 #include "HeardPrompts.h"
 
-#include "SoundOutput.h"
 #include "SoundServer.h"
 
 #include <QtGlobal>
@@ -55,7 +54,7 @@ Hearing HeardPrompts::hear(int digit, qint64 struckNs, qint64 nextNs, const QStr
         }
         const PlayedSound::Tone& tone = heard.first();
         const qsizetype lost = framesLostAtStart(recording, tone, digit).value_or(0);
-        const double lostSeconds = static_cast<double>(lost) / SoundOutput::usualFormat.rate;
+        const double lostSeconds = static_cast<double>(lost) / SoundServer::sinkFormat.rate;
         const bool whole = heard.size() == 1 &&
                            qAbs(tone.seconds() + lostSeconds - seconds) < 0.002 &&
                            qAbs(tone.left.hz - hz) < hz / 200;
@@ -91,14 +90,14 @@ HeardPrompts::framesLostAtStart(int recording, const PlayedSound::Tone& tone, in
     const QByteArray prompt = toneOf(digit).samples();
     const QByteArray& heard = recorded_.at(static_cast<std::size_t>(recording)).bytes();
     const auto sampleOf = [](const QByteArray& bytes, qsizetype frame, int channel) {
-        const qsizetype at = (frame * SoundOutput::usualFormat.channels + channel) * 2;
+        const qsizetype at = (frame * SoundServer::sinkFormat.channels + channel) * 2;
         return static_cast<int>(
             static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[at]) |
                                       (static_cast<std::uint8_t>(bytes[at + 1]) << 8)));
     };
     const auto same = [&](qsizetype heardFrame, qsizetype promptFrame) {
         for (qsizetype frame = 0; frame < compared; ++frame) {
-            for (int channel = 0; channel < SoundOutput::usualFormat.channels; ++channel) {
+            for (int channel = 0; channel < SoundServer::sinkFormat.channels; ++channel) {
                 if (std::abs(sampleOf(heard, heardFrame + frame, channel) -
                              sampleOf(prompt, promptFrame + frame, channel)) > tolerance) {
                     return false;
@@ -107,8 +106,8 @@ HeardPrompts::framesLostAtStart(int recording, const PlayedSound::Tone& tone, in
         }
         return true;
     };
-    const qsizetype promptFrames = prompt.size() / SoundOutput::usualFormat.frameBytes();
-    const qsizetype heardFrames = heard.size() / SoundOutput::usualFormat.frameBytes();
+    const qsizetype promptFrames = prompt.size() / SoundServer::sinkFormat.frameBytes();
+    const qsizetype heardFrames = heard.size() / SoundServer::sinkFormat.frameBytes();
     const qsizetype shortBy = promptFrames - tone.frames;
     for (qsizetype lost = std::max<qsizetype>(0, shortBy - slack);
          lost <= std::min(period, shortBy + slack); ++lost) {

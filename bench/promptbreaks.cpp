@@ -1,16 +1,18 @@
-// How often a prompt breaks on PipeWire, set against PipeWire's own players on the same server.
+// How often a prompt breaks on PipeWire and PulseAudio, set against the servers' own players on the
+// same server.
 //
 // Every node of a PipeWire graph must answer each cycle of its sink (256 frames, 5.3 ms, here: as
 // the program and the recorders ask); a node that answers late loses that cycle's sound, whoever
 // made it. Breaks are rare, so this plays many prompts, turn and turn about, by the program's
 // voice prompt player and by the server's own player of the protocol that the program speaks
-// there: pw-play on native PipeWire, paplay through pipewire-pulse. Each round starts a server of
-// its own (tests/support's SoundServer, two recorders), plays one turn of 50 prompts 0.6 s apart
-// by the program and one by the server's player, from a file that holds the same prompts at the
-// same spacing (which turn comes first alternates), and tells which prompts reached the sink
-// whole (HeardPrompts). A prompt that one recording holds whole and the other does not is a
-// period missed by a recorder: PipeWire's own pw-record, a third client of the same graph. Run it
-// as an ordinary user whose audio threads run in real time, as bench/run runs the sound servers':
+// there: pw-play on native PipeWire, paplay through pipewire-pulse and on PulseAudio. Each round
+// starts a server of its own (tests/support's SoundServer, two recorders), plays one turn of 50
+// prompts 0.6 s apart by the program and one by the server's player, from a file that holds the
+// same prompts at the same spacing (which turn comes first alternates), and tells which prompts
+// reached the sink whole (HeardPrompts). A prompt that one recording holds whole and the other does
+// not is a period missed by a recorder: PipeWire's own pw-record, a third client of the same graph.
+// Run it as an ordinary user whose audio threads run in real time, as bench/run runs the sound
+// servers':
 //
 //   tests/support/as-test-user --realtime quorvik_bench_promptbreaks [busy] [rounds]
 //
@@ -209,9 +211,11 @@ int main(int argc, char* argv[])
     }
     const std::string load = busy ? " (every core busy)" : "";
     Bench bench;
-    bench.server(SoundServer::Kind::PipeWire, "PipeWire 0.3, native", QStringLiteral("pw-play"),
-                 rounds, load);
-    bench.server(SoundServer::Kind::PipeWirePulse, "PipeWire 0.3 through pipewire-pulse",
+    bench.server(SoundServer::Kind::PipeWire, "PipeWire, native", QStringLiteral("pw-play"), rounds,
+                 load);
+    bench.server(SoundServer::Kind::PipeWirePulse, "PipeWire through pipewire-pulse",
                  QStringLiteral("paplay"), rounds, load);
+    bench.server(SoundServer::Kind::PulseAudio, "PulseAudio", QStringLiteral("paplay"), rounds,
+                 load);
     return 0;
 }

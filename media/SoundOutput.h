@@ -15,7 +15,7 @@ class SoundOutput {
 public:
     // What the default prompts are stored as, and what an output is opened for, so that they
     // sound at once; a sound of another format may first make the output ready for it.
-    static constexpr SoundFormat usualFormat{.rate = 48000, .channels = 2};
+    static constexpr SoundFormat usualFormat{.rate = 22050, .channels = 1};
 
     SoundOutput() = default;
     SoundOutput(const SoundOutput&) = delete;

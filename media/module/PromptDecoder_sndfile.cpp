@@ -186,6 +186,7 @@ std::vector<std::uint8_t> samplesOf(Opened& opened)
     constexpr sf_count_t chunkFrames = 4096;
     std::vector<float> chunk(static_cast<std::size_t>(chunkFrames * opened.format.channels));
     std::vector<std::uint8_t> samples;
+    samples.reserve(static_cast<std::size_t>(std::max<sf_count_t>(maxFrames, 0)) * frameBytes);
     for (sf_count_t frames = 0; frames < maxFrames;) {
         const sf_count_t got = sf_readf_float(opened.file.get(), chunk.data(),
                                               std::min(chunkFrames, maxFrames - frames));

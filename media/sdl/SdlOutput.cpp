@@ -18,7 +18,7 @@ std::unique_ptr<SoundOutput> SdlOutput::open()
 void SdlOutput::play(SoundFormat format, std::span<const std::uint8_t> samples)
 {
     std::vector<std::uint8_t> converted;
-    if (format != usualFormat) {
+    if (format != SoundFormat{.rate = AudioOutput::rate, .channels = AudioOutput::channels}) {
         SDL_AudioSpec from = AudioOutput::spec();
         from.freq = format.rate;
         from.channels = static_cast<Uint8>(format.channels);

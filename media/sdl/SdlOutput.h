@@ -1,6 +1,6 @@
 // Prompts on a device of SDL's own drivers: Windows' audio interfaces, or the one that
-// SDL_AUDIODRIVER names, such as the disk driver of the tests. The device plays the usual format;
-// a sound of another is converted by SDL first.
+// SDL_AUDIODRIVER names, such as the disk driver of the tests. The device plays AudioOutput's one
+// format; a sound of another is converted by SDL first.
 //
 // SDL 2's audio thread plays a period of silence every few milliseconds while a device is open,
 // paused or not: resting closes the device, and the next prompt opens it again.
@@ -14,9 +14,7 @@
 
 class SdlOutput : public SoundOutput {
 public:
-    static_assert(AudioOutput::rate == usualFormat.rate &&
-                  AudioOutput::channels == usualFormat.channels &&
-                  AudioOutput::sampleFormat == AUDIO_S16SYS);
+    static_assert(AudioOutput::sampleFormat == AUDIO_S16SYS);
 
     // An output on SDL's default device; nullptr when it does not open.
     [[nodiscard]] static std::unique_ptr<SoundOutput> open();

@@ -77,7 +77,7 @@ std::optional<QString> copyProgram(const QString& folder)
         !QFile::copy(builtFile(QStringLiteral(QUORVIK_EXECUTABLE)), copy)) {
         return std::nullopt;
     }
-    for (const char* name : {QUORVIK_SOUND_MODULES}) {
+    for (const char* name : {QUORVIK_SOUND_LIBRARIES}) {
         const QString module = builtFile(QString::fromUtf8(name));
         if (!QFile::copy(module, folder + u'/' + QFileInfo(module).fileName())) {
             return std::nullopt;

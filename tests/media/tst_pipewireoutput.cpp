@@ -53,7 +53,7 @@ QList<PlayedSound::Tone> heardSince(const SoundServer& server, qsizetype fromFra
 
 qsizetype recordedFrames(const SoundServer& server)
 {
-    return server.recorded().bytes().size() / SoundOutput::usualFormat.frameBytes();
+    return server.recorded().bytes().size() / SoundServer::sinkFormat.frameBytes();
 }
 } // namespace
 
@@ -88,7 +88,7 @@ void TestPipeWireOutput::promptIsHeardAndDrains_data()
 {
     QTest::addColumn<SoundFormat>("format");
     QTest::newRow("usual format") << SoundOutput::usualFormat;
-    QTest::newRow("22,050 Hz mono") << SoundFormat{.rate = 22050, .channels = 1};
+    QTest::newRow("48 kHz stereo") << SoundFormat{.rate = 48000, .channels = 2};
     QTest::newRow("44,100 Hz in 6 channels") << SoundFormat{.rate = 44100, .channels = 6};
 }
 

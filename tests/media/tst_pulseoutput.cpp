@@ -67,7 +67,7 @@ private:
     bool listening_ = false;
 };
 
-constexpr SoundFormat mono22k{.rate = 22050, .channels = 1};
+constexpr SoundFormat stereo48k{.rate = 48000, .channels = 2};
 constexpr SoundFormat surround44k{.rate = 44100, .channels = 6};
 
 // `silentSeconds` of silence, then a tone.
@@ -103,7 +103,7 @@ double spanOf(const QList<PlayedSound::Tone>& tones)
 {
     return static_cast<double>(tones.last().firstFrame + tones.last().frames -
                                tones.first().firstFrame) /
-           SoundOutput::usualFormat.rate;
+           SoundServer::sinkFormat.rate;
 }
 } // namespace
 
@@ -202,7 +202,7 @@ void TestPulseOutput::promptIsHeardWhole_data()
     const SoundFormat usual = SoundOutput::usualFormat;
     addServerRows("0.3 s", [usual](QTestData& row) { row << 0.3 << usual; });
     addServerRows("4 s", [usual](QTestData& row) { row << 4.0 << usual; });
-    addServerRows("0.3 s, 22,050 Hz mono", [](QTestData& row) { row << 0.3 << mono22k; });
+    addServerRows("0.3 s, 48 kHz stereo", [](QTestData& row) { row << 0.3 << stereo48k; });
     addServerRows("0.3 s, 44,100 Hz in 6 channels",
                   [](QTestData& row) { row << 0.3 << surround44k; });
 }
@@ -237,7 +237,7 @@ void TestPulseOutput::soundingPromptIsCutOff_data()
     const SoundFormat usual = SoundOutput::usualFormat;
     addServerRows("by the next prompt", [usual](QTestData& row) { row << true << usual; });
     addServerRows("by the next prompt, of another format",
-                  [](QTestData& row) { row << true << mono22k; });
+                  [](QTestData& row) { row << true << stereo48k; });
     addServerRows("by a stop", [usual](QTestData& row) { row << false << usual; });
 }
 

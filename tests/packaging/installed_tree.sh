@@ -19,7 +19,7 @@ check_installed_tree() {
   local id=$QUORVIK_APP_ID
 
   local expected=("$link" "$program_dir/quorvik" "$program_dir/quorvik_sound.so"
-                  "$program_dir/quorvik_sound_sdl.so"
+                  "$program_dir/quorvik_sound_sdl.so" "$program_dir/quorvik_pipewire_output.so"
                   "$share/applications/$id.desktop" "$share/metainfo/$id.metainfo.xml"
                   "$share/doc/quorvik/copyright")
   for digit in 1 2 3 4 5 6 7 8 9; do

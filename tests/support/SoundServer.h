@@ -16,6 +16,7 @@
 #pragma once
 
 #include "PlayedSound.h"
+#include "SoundFormat.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -30,6 +31,8 @@
 class SoundServer {
 public:
     enum class Kind { PulseAudio, PipeWire, PipeWirePulse };
+    // The null sink's format, in which its monitor is recorded.
+    static constexpr SoundFormat sinkFormat{.rate = 48000, .channels = 2};
 
     explicit SoundServer(Kind kind, int recorders = 1);
     SoundServer(const SoundServer&) = delete;
