@@ -1,7 +1,8 @@
 // The voice prompt player on the sound servers that desktops run, each started by the test with a
 // null sink whose monitor is recorded: prompts are heard whole and soon after their strokes, the
 // program lets the server rest when prompts are quiet, and a server that goes away and comes back
-// costs no stroke and only a few prompts. The timing here is loose; bench/ measures it.
+// costs no stroke and only a few prompts. The program maps only the client library of the server
+// it plays on. The timing here is loose; bench/ measures it.
 
 #include "AudioOutput.h"
 #include "NativePath.h"
@@ -11,6 +12,7 @@
 #include "ToneFile.h"
 #include "VoicePromptPlayer.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +75,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void onlyTheServersLibraryIsLoaded();
     void promptsAreHeardWholeAndOnTime();
     void quietPromptsRunNoStream();
     void serverThatComesBackGetsPromptsAgain();
@@ -81,9 +84,10 @@ private Q_SLOTS:
 void TestSoundServers::initTestCase_data()
 {
     QTest::addColumn<SoundServer::Kind>("kind");
+    // PipeWire's own last: its library, once loaded, stays for the process's life.
     QTest::newRow("PulseAudio") << SoundServer::Kind::PulseAudio;
-    QTest::newRow("PipeWire") << SoundServer::Kind::PipeWire;
     QTest::newRow("PipeWire's pulse server") << SoundServer::Kind::PipeWirePulse;
+    QTest::newRow("PipeWire") << SoundServer::Kind::PipeWire;
 }
 
 void TestSoundServers::init()
@@ -112,6 +116,21 @@ QList<qint64> TestSoundServers::strike(VoicePromptPlayer& player, const QList<in
         QTest::qWait(strokeIntervalMs);
     }
     return struck;
+}
+
+// Never SDL's library, which only SDL's own drivers need, and PipeWire's own only where PipeWire
+// runs without its pulse server.
+void TestSoundServers::onlyTheServersLibraryIsLoaded()
+{
+    QFETCH_GLOBAL(SoundServer::Kind, kind);
+    VoicePromptPlayer player([this] { return folder(); });
+    const QList<qint64> struck = strike(player, {3});
+    verifyHeard(*server_, 3, struck.back(), server_->now());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(!mapped.contains("libSDL2"));
+    QCOMPARE(mapped.contains("libpipewire"), kind == SoundServer::Kind::PipeWire);
 }
 
 void TestSoundServers::promptsAreHeardWholeAndOnTime()
