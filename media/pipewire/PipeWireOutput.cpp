@@ -167,7 +167,6 @@ bool PipeWireOutput::makeStream(SoundFormat format)
     }
     streaming_ = false;
     format_ = format;
-    frameBytes_ = format.frameBytes();
 
     // The names and the role that users see in their mixers, as SDL's devices gave them, so that
     // what a session manager or a mixer keeps for the program still applies.
@@ -309,7 +308,7 @@ void PipeWireOutput::fill()
         return;
     }
     spa_data& data = planes.front();
-    const std::size_t frameBytes = frameBytes_;
+    const std::size_t frameBytes = format_.frameBytes();
     std::size_t frames = data.maxsize / frameBytes;
     // The graph's quantum, so that no more is written ahead than the cycle takes.
     if (buffer->requested != 0) {

@@ -72,10 +72,10 @@ private:
     // Set on libpipewire's thread once the connection or the stream failed; never cleared.
     std::atomic<bool> lost_ = false;
 
-    // The sound thread's own; frameBytes_ is set before the stream that reads it is connected.
+    // The sound thread's own; format_ is set before the stream whose process callback reads it
+    // is connected.
     bool active_ = true;
     SoundFormat format_;
-    std::size_t frameBytes_ = 0;
 
     // Shared by the sound thread and the process callback, which holds the lock for one copy.
     PriorityInheritingMutex promptMutex_;
