@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,10 +20,16 @@
 
 namespace {
 
-// The bytes that libsndfile reads: the first part of an open file, or a block of memory. It
-// seeks within them as within a file of that size.
+// A prompt file: the first part of an open file, or a block of memory. libsndfile reads parts of
+// it, one after the other, and seeks within them as within a file of their size.
 class Source {
 public:
+    // `length` bytes of the file from `at`.
+    struct Part {
+        sf_count_t at = 0;
+        sf_count_t length = 0;
+    };
+
     static Source ofFile(const char* file, std::size_t limit)
     {
         // Not blocking, so that a named pipe put in the file's place cannot hold up the caller;
@@ -38,7 +45,7 @@ public:
             throw std::runtime_error(std::string("Couldn't open ") + file +
                                      ": it is not a regular file");
         }
-        source.size_ =
+        source.fileSize_ =
             std::min(static_cast<sf_count_t>(status.st_size), static_cast<sf_count_t>(limit));
         return source;
     }
@@ -47,7 +54,7 @@ public:
     {
         Source source(-1);
         source.bytes_ = bytes;
-        source.size_ = static_cast<sf_count_t>(bytes.size());
+        source.fileSize_ = static_cast<sf_count_t>(bytes.size());
         return source;
     }
 
@@ -56,6 +63,8 @@ public:
     Source(Source&& other) noexcept
         : fd_(std::exchange(other.fd_, -1))
         , bytes_(other.bytes_)
+        , fileSize_(other.fileSize_)
+        , parts_(std::move(other.parts_))
         , size_(other.size_)
         , at_(other.at_)
     {
@@ -66,6 +75,38 @@ public:
         if (fd_ >= 0) {
             ::close(fd_);
         }
+    }
+
+    [[nodiscard]] sf_count_t fileSize() const { return fileSize_; }
+
+    // Up to `count` bytes of the file from `at`; fewer at its end.
+    sf_count_t readFile(sf_count_t at, void* to, sf_count_t count) const
+    {
+        const sf_count_t wanted = std::clamp<sf_count_t>(fileSize_ - at, 0, count);
+        if (fd_ < 0) {
+            std::copy_n(bytes_.begin() + at, wanted, static_cast<std::uint8_t*>(to));
+            return wanted;
+        }
+        sf_count_t got = 0;
+        while (got < wanted) {
+            const ssize_t part = pread(fd_, static_cast<char*>(to) + got,
+                                       static_cast<std::size_t>(wanted - got), at + got);
+            if (part <= 0) {
+                break;
+            }
+            got += part;
+        }
+        return got;
+    }
+
+    void show(std::vector<Part> parts)
+    {
+        parts_ = std::move(parts);
+        size_ = 0;
+        for (const Part& part : parts_) {
+            size_ += part.length;
+        }
+        at_ = 0;
     }
 
     [[nodiscard]] static SF_VIRTUAL_IO& io()
@@ -96,20 +137,20 @@ private:
     static sf_count_t read(void* to, sf_count_t count, void* source)
     {
         Source& self = of(source);
-        const sf_count_t wanted = std::clamp<sf_count_t>(self.size_ - self.at_, 0, count);
+        auto* const into = static_cast<std::uint8_t*>(to);
         sf_count_t got = 0;
-        if (self.fd_ < 0) {
-            std::copy_n(self.bytes_.begin() + self.at_, wanted, static_cast<std::uint8_t*>(to));
-            got = wanted;
-        } else {
-            while (got < wanted) {
-                const ssize_t part = pread(self.fd_, static_cast<char*>(to) + got,
-                                           static_cast<std::size_t>(wanted - got), self.at_ + got);
-                if (part <= 0) {
+        sf_count_t partStart = 0;
+        for (const Part& part : self.parts_) {
+            const sf_count_t from = self.at_ + got - partStart;
+            if (got < count && from >= 0 && from < part.length) {
+                const sf_count_t wanted = std::min(part.length - from, count - got);
+                const sf_count_t read = self.readFile(part.at + from, into + got, wanted);
+                got += read;
+                if (read < wanted) {
                     break;
                 }
-                got += part;
             }
+            partStart += part.length;
         }
         self.at_ += got;
         return got;
@@ -122,24 +163,65 @@ private:
 
     int fd_;
     std::span<const std::uint8_t> bytes_;
+    sf_count_t fileSize_ = 0;
+    std::vector<Part> parts_;
     sf_count_t size_ = 0;
     sf_count_t at_ = 0;
 };
 
 using SoundFile = std::unique_ptr<SNDFILE, decltype([](SNDFILE* file) { sf_close(file); })>;
 
-// libsndfile reads many containers; prompts are WAV files, in any of its three forms.
-void requireWav(Source& source)
+// Real prompts have a few chunks before their data; a hostile file could have millions.
+constexpr int maxChunksBeforeData = 64;
+
+// The parts of a WAV file (in any of its three forms) that libsndfile is given: its header, the
+// chunks that say how the samples are coded, and the data chunk up to its end. libsndfile's
+// parsers of the chunks that only describe the sound (LIST, cue, bext and more) can loop forever
+// on sizes that a hostile file gives them, and a prompt needs none of them.
+std::vector<Source::Part> partsToDecode(const Source& source)
 {
-    std::array<char, 12> start{};
-    const sf_count_t got = Source::io().read(start.data(), start.size(), &source);
-    Source::io().seek(0, SEEK_SET, &source);
-    const std::string_view riff(start.data(), 4);
-    const std::string_view wave(start.data() + 8, 4);
-    if (got != static_cast<sf_count_t>(start.size()) ||
-        (riff != "RIFF" && riff != "RIFX" && riff != "RF64") || wave != "WAVE") {
+    const auto text = [](const std::uint8_t* at) {
+        return std::string_view(reinterpret_cast<const char*>(at), 4);
+    };
+    std::array<std::uint8_t, 12> header{};
+    const bool whole =
+        source.readFile(0, header.data(), header.size()) == sf_count_t{header.size()};
+    const std::string_view riff = text(header.data());
+    if (!whole || (riff != "RIFF" && riff != "RIFX" && riff != "RF64") ||
+        text(header.data() + 8) != "WAVE") {
         throw std::runtime_error("it is not a WAV file");
     }
+    std::vector<Source::Part> parts{{.at = 0, .length = sf_count_t{header.size()}}};
+    sf_count_t at = sf_count_t{header.size()};
+    for (int chunk = 0; chunk < maxChunksBeforeData; ++chunk) {
+        std::array<std::uint8_t, 8> head{};
+        if (source.readFile(at, head.data(), head.size()) != sf_count_t{head.size()}) {
+            throw std::runtime_error("it has no data chunk");
+        }
+        const std::array<std::uint8_t, 4> s{head[4], head[5], head[6], head[7]};
+        const sf_count_t size = riff == "RIFX"
+                                    ? (sf_count_t{s[0]} << 24 | s[1] << 16 | s[2] << 8 | s[3])
+                                    : (sf_count_t{s[3]} << 24 | s[2] << 16 | s[1] << 8 | s[0]);
+        const sf_count_t body = at + sf_count_t{head.size()};
+        const sf_count_t end = body + size + (size & 1);
+        const std::string_view id = text(head.data());
+        if (id == "data") {
+            // A size of 0 is left by a recorder that never finished the file.
+            const sf_count_t dataEnd =
+                size == 0 ? source.fileSize() : std::min(source.fileSize(), body + size);
+            parts.push_back({.at = at, .length = dataEnd - at});
+            return parts;
+        }
+        if (end > source.fileSize()) {
+            throw std::runtime_error("it has no data chunk");
+        }
+        if (id == "fmt " || id == "fact" || id == "ds64") {
+            parts.push_back({.at = at, .length = end - at});
+        }
+        at = end;
+    }
+    throw std::runtime_error("it has more than " + std::to_string(maxChunksBeforeData) +
+                             " chunks before its data");
 }
 
 struct Opened {
@@ -150,7 +232,7 @@ struct Opened {
 
 Opened open(Source& source)
 {
-    requireWav(source);
+    source.show(partsToDecode(source));
     SF_INFO info{};
     Opened opened;
     opened.file.reset(sf_open_virtual(&Source::io(), SFM_READ, &info, &source));

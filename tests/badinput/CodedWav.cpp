@@ -316,3 +316,11 @@ QByteArray withNumberAt(QByteArray bytes, qsizetype offset, std::uint32_t value)
     append32(number, value);
     return bytes.replace(offset, number.size(), number);
 }
+
+QByteArray withChunkFirst(const QByteArray& wav, const char* id, const QByteArray& body)
+{
+    QByteArray chunk;
+    appendChunk(chunk, id, body);
+    const QByteArray file = wav.left(12) + chunk + wav.mid(12);
+    return withNumberAt(file, 4, static_cast<std::uint32_t>(file.size() - 8));
+}

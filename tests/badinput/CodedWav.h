@@ -22,3 +22,7 @@ struct CodedWav {
 // `bytes` with the little-endian 32-bit number at `offset` replaced by `value`: for files whose
 // headers lie.
 [[nodiscard]] QByteArray withNumberAt(QByteArray bytes, qsizetype offset, std::uint32_t value);
+
+// `wav` with a chunk of `id` and `body` put before its first: for chunks that describe the sound.
+[[nodiscard]] QByteArray withChunkFirst(const QByteArray& wav, const char* id,
+                                        const QByteArray& body);

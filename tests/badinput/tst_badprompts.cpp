@@ -166,10 +166,15 @@ void TestBadPrompts::unusualPrompt_data()
     plays("MS ADPCM stereo", coded(Codec::MsAdpcm, 44100, 2), 0.2);
     plays("mu-law", coded(Codec::MuLaw, 8000, 1), 0.2);
     plays("A-law", coded(Codec::ALaw, 16000, 2), 0.2);
-    // SDL plays what there is of a data chunk that the file cuts short.
+    // What there is of a data chunk that the file cuts short plays.
     plays("declares more data than it has", withNumberAt(plain, 40, 4 * (plain.size() - 44)), 0.2);
     plays("declares 4 GB of data", withNumberAt(plain, 40, 0xFFFFFFF0), 0.2);
     plays("cut off in the middle", plain.left(44 + (plain.size() - 44) / 2), 0.1);
+    // Text about the sound whose inner sizes wrap around to the same place again and again.
+    plays("a LIST chunk that loops",
+          withChunkFirst(plain, "LIST",
+                         QByteArray::fromHex("fffffffffffffffffffffffff7ffffffffffffffffffffff")),
+          0.2);
     QTest::newRow("9 channels") << tone(Encoding::Signed16, 48000, 9).wav() << Outcome::Throws
                                 << 0.0
                                 << QStringLiteral(

@@ -1,7 +1,7 @@
-// Writes the fuzzing corpus: short prompts in every encoding SDL reads, and files broken in the
-// ways real ones are (cut short, sizes that lie, impossible formats); and the reproducers, one for
-// each fault that fuzzing found. With --check, it compares instead of writing, and fails when a
-// folder differs from what it would write.
+// Writes the fuzzing corpus: short prompts in every encoding the decoder reads, and files broken
+// in the ways real ones are (cut short, sizes that lie, impossible formats); and the reproducers,
+// one for each fault that fuzzing found. With --check, it compares instead of writing, and fails
+// when a folder differs from what it would write.
 
 #include "CodedWav.h"
 #include "ToneFile.h"
@@ -89,9 +89,14 @@ Files reproducers()
     // 5 KB declaring 1 Hz: 41 minutes at the output's rate, gigabytes to convert.
     const QByteArray oneHertz =
         withNumberAt(tone(Encoding::Signed16, 48000, 1, 0.052).wav(), 24, 1);
+    // A LIST chunk declaring 4 GB, whose inner sizes wrap around: the header's parse never ends.
+    const QByteArray listLoop =
+        QByteArray::fromHex("52494646640b2a00574156454c495354104cffffffffffffffffffffffffffff"
+                            "f7ffffffffffffffffffffffffffffffffffffffffff495354007c");
     return {
         {"partial-frame.wav", halfFrame},
         {"rate-1hz-5kb.wav", oneHertz},
+        {"list-chunk-loop.wav", listLoop},
     };
 }
 

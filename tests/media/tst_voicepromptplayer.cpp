@@ -237,9 +237,8 @@ void TestVoicePromptPlayer::failedPromptThrowsAndStopsTheOneSounding_data()
                                << QStringLiteral("%1: it is not a WAV file");
     QTest::newRow("empty file") << Setup::File << QByteArray()
                                 << QStringLiteral("%1: the file is empty");
-    QTest::newRow("truncated header")
-        << Setup::File << digitTone(5, 0.1).wav().left(30)
-        << QStringLiteral("%1: Error in WAV file. No 'data' chunk marker.");
+    QTest::newRow("truncated header") << Setup::File << digitTone(5, 0.1).wav().left(30)
+                                      << QStringLiteral("%1: it has no data chunk");
     QTest::newRow("unsupported encoding")
         << Setup::File << mpeg
         << QStringLiteral("%1: Error in WAV/W64/RF64 file. Malformed 'fmt ' chunk.");

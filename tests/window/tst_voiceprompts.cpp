@@ -153,7 +153,7 @@ void TestVoicePrompts::promptThatCannotBeOpened_data()
                                 << "%1: the file is empty.";
     QTest::newRow("truncated") << std::function([](const QString& path) {
         writeFile(path, ToneFile{}.wav().left(40));
-    }) << "%1: Error in WAV file. No 'data' chunk marker.";
+    }) << "%1: it has no data chunk.";
     QTest::newRow("folder") << std::function([](const QString& path) {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path));
