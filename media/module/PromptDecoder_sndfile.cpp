@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -128,7 +129,10 @@ private:
     {
         Source& self = of(source);
         const sf_count_t from = whence == SEEK_CUR ? self.at_ : whence == SEEK_END ? self.size_ : 0;
-        if (offset < -from || offset > self.size_ - from) {
+        // As in a file, a seek may pass the end, where reads find nothing: libsndfile skips the
+        // pad byte after a data chunk of odd size even where the file ends without one, and
+        // would parse the samples as chunks if that seek failed.
+        if (offset < -from || offset > std::numeric_limits<sf_count_t>::max() - from) {
             return -1;
         }
         self.at_ = from + offset;
@@ -198,15 +202,15 @@ std::vector<Source::Part> partsToDecode(const Source& source)
         if (source.readFile(at, head.data(), head.size()) != sf_count_t{head.size()}) {
             throw std::runtime_error("it has no data chunk");
         }
-        const std::array<std::uint8_t, 4> s{head[4], head[5], head[6], head[7]};
-        const sf_count_t size = riff == "RIFX"
-                                    ? (sf_count_t{s[0]} << 24 | s[1] << 16 | s[2] << 8 | s[3])
-                                    : (sf_count_t{s[3]} << 24 | s[2] << 16 | s[1] << 8 | s[0]);
+        const std::array<sf_count_t, 4> s{head[4], head[5], head[6], head[7]};
+        const sf_count_t size = riff == "RIFX" ? (s[0] << 24 | s[1] << 16 | s[2] << 8 | s[3])
+                                               : (s[3] << 24 | s[2] << 16 | s[1] << 8 | s[0]);
         const sf_count_t body = at + sf_count_t{head.size()};
         const sf_count_t end = body + size + (size & 1);
         const std::string_view id = text(head.data());
         if (id == "data") {
-            // A size of 0 is left by a recorder that never finished the file.
+            // A size of 0 is left by a recorder that never finished the file; RF64's, in its ds64
+            // chunk, leaves 0xFFFFFFFF here.
             const sf_count_t dataEnd =
                 size == 0 ? source.fileSize() : std::min(source.fileSize(), body + size);
             parts.push_back({.at = at, .length = dataEnd - at});

@@ -93,10 +93,16 @@ Files reproducers()
     const QByteArray listLoop =
         QByteArray::fromHex("52494646640b2a00574156454c495354104cffffffffffffffffffffffffffff"
                             "f7ffffffffffffffffffffffffffffffffffffffffff495354007c");
+    // A data chunk declaring more than the file holds, an odd number of bytes that would parse as
+    // that LIST chunk.
+    const QByteArray dataLoop =
+        withNumberAt(tone(Encoding::Signed16, 48000, 2).wav().left(44), 40, 0xFFFFFF) +
+        listLoop.mid(12);
     return {
         {"partial-frame.wav", halfFrame},
         {"rate-1hz-5kb.wav", oneHertz},
         {"list-chunk-loop.wav", listLoop},
+        {"list-chunk-in-data.wav", dataLoop},
     };
 }
 
