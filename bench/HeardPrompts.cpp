@@ -50,6 +50,7 @@ Hearing HeardPrompts::hear(int digit, qint64 struckNs, qint64 nextNs, const QStr
         if (heard.isEmpty()) {
             std::fprintf(stderr, "%s: prompt %d not heard by recorder %d\n", qPrintable(label),
                          number, recording + 1);
+            tellAround(recording, struckNs, nextNs);
             continue;
         }
         const PlayedSound::Tone& tone = heard.first();
@@ -68,6 +69,9 @@ Hearing HeardPrompts::hear(int digit, qint64 struckNs, qint64 nextNs, const QStr
                      "Hz in %lld pieces\n",
                      qPrintable(label), number, recording + 1, after, tone.seconds(), tone.left.hz,
                      static_cast<long long>(heard.size()));
+        if (!whole) {
+            tellAround(recording, struckNs, nextNs);
+        }
     }
     hearing.whole = hearing.wholeIn > 0;
     return hearing;
@@ -119,6 +123,19 @@ HeardPrompts::framesLostAtStart(int recording, const PlayedSound::Tone& tone, in
         }
     }
     return std::nullopt;
+}
+
+void HeardPrompts::tellAround(int recording, qint64 struckNs, qint64 nextNs) const
+{
+    const qint64 spanNs = nextNs - struckNs;
+    for (const PlayedSound::Tone& tone :
+         server_.tonesBetween(recordings_.at(static_cast<std::size_t>(recording)),
+                              struckNs - spanNs, nextNs + spanNs, recording)) {
+        std::fprintf(stderr, "    recorder %d: %.4f s at %.1f Hz from %.1f ms after the stroke\n",
+                     recording + 1, tone.seconds(), tone.left.hz,
+                     static_cast<double>(server_.timeOf(tone.firstFrame, recording) - struckNs) /
+                         1e6);
+    }
 }
 
 std::optional<qint64> HeardPrompts::firstSoundAfter(qint64 fromNs) const

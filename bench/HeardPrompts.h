@@ -60,6 +60,10 @@ private:
     [[nodiscard]] std::optional<qsizetype>
     framesLostAtStart(int recording, const PlayedSound::Tone& tone, int digit) const;
 
+    // Every tone that `recording` holds from a stroke's span before `struckNs` to a span after
+    // `nextNs`, on standard error.
+    void tellAround(int recording, qint64 struckNs, qint64 nextNs) const;
+
     const SoundServer& server_;
     std::vector<PlayedSound> recorded_;
     std::vector<QList<PlayedSound::Tone>> recordings_;
