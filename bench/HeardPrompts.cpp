@@ -46,7 +46,7 @@ Hearing HeardPrompts::hear(int digit, qint64 struckNs, qint64 nextNs, const QStr
     for (int recording = 0; recording < server_.recorders(); ++recording) {
         const QList<PlayedSound::Tone> heard =
             server_.tonesBetween(recordings_.at(static_cast<std::size_t>(recording)),
-                                 struckNs - 1'000'000, nextNs, recording);
+                                 struckNs - windowLeadNs, nextNs - windowLeadNs, recording);
         if (heard.isEmpty()) {
             std::fprintf(stderr, "%s: prompt %d not heard by recorder %d\n", qPrintable(label),
                          number, recording + 1);
@@ -128,11 +128,13 @@ HeardPrompts::framesLostAtStart(int recording, const PlayedSound::Tone& tone, in
 void HeardPrompts::tellAround(int recording, qint64 struckNs, qint64 nextNs) const
 {
     const qint64 spanNs = nextNs - struckNs;
+    std::fprintf(stderr, "    recorder %d, around it (the next stroke %.1f ms after it):\n",
+                 recording + 1, static_cast<double>(spanNs) / 1e6);
     for (const PlayedSound::Tone& tone :
          server_.tonesBetween(recordings_.at(static_cast<std::size_t>(recording)),
                               struckNs - spanNs, nextNs + spanNs, recording)) {
-        std::fprintf(stderr, "    recorder %d: %.4f s at %.1f Hz from %.1f ms after the stroke\n",
-                     recording + 1, tone.seconds(), tone.left.hz,
+        std::fprintf(stderr, "      %.4f s at %.1f Hz from %.1f ms after the stroke\n",
+                     tone.seconds(), tone.left.hz,
                      static_cast<double>(server_.timeOf(tone.firstFrame, recording) - struckNs) /
                          1e6);
     }

@@ -1,10 +1,16 @@
 // Tone prompts on a sound server's sink, and whether each reached it whole, told from the
 // recordings of the sink's monitor (tests/support's SoundServer).
 //
-// A prompt is a 0.3 s tone whose pitch names its digit. The sound that began at the sink between
-// a stroke and the next is that stroke's prompt; heard whole, it is one tone of the prompt's
-// length and pitch. A recorder may miss what the sink played, never add to it: the prompt reached
-// the sink whole when any recording holds it whole.
+// A prompt is a 0.3 s tone whose pitch names its digit. The sound that began at the sink from
+// windowLeadNs before a stroke to as long before the next is that stroke's prompt; heard whole,
+// it is one tone of the prompt's length and pitch. A recorder may miss what the sink played, never
+// add to it: the prompt reached the sink whole when any recording holds it whole.
+//
+// The window opens before the stroke because a recording times each frame by when its block
+// reached the recorder, less the frames after it in the block: the first frame of a prompt that
+// the sink mixed at once with what follows it is timed up to that mix's length early, a few
+// milliseconds before its stroke. With a window that opened at the stroke, such a prompt fell
+// into the window before it, as a second piece there, and was missing from its own.
 //
 // PulseAudio starts a prompt at once by rewriting what its sink has mixed ahead; what the sink has
 // already passed to its monitor cannot be rewritten, so a recording there may lack the first
@@ -27,6 +33,7 @@ class SoundServer;
 namespace prompts {
 
 constexpr double seconds = 0.3;
+constexpr qint64 windowLeadNs = 50'000'000;
 
 [[nodiscard]] ToneFile toneOf(int digit);
 // Writes the prompts of the nine digits (1.wav to 9.wav) into `folder`; false when it cannot.

@@ -243,12 +243,11 @@ public:
         player->PlayVoicePrompt(5);
         QTest::qWait(strokeIntervalMs);
         const std::optional<qint64> sounded =
-            prompts::HeardPrompts(server).firstSoundAfter(stroke - 1'000'000);
-        const double quietDelay = sounded ? static_cast<double>(*sounded - stroke) / 1e6 : -1.0;
+            prompts::HeardPrompts(server).firstSoundAfter(stroke - prompts::windowLeadNs);
+        const double quietDelay = sounded ? static_cast<double>(*sounded - stroke) / 1e6 : 0.0;
         row(title + QStringLiteral(", the stroke after the quiet time, stroke to sink"),
-            quietDelay < 0 ? QStringLiteral("not heard")
-                           : fixed(quietDelay) + QStringLiteral(" ms"),
-            QStringLiteral("< 30 ms"), quietDelay >= 0 && quietDelay < 30.0);
+            sounded ? fixed(quietDelay) + QStringLiteral(" ms") : QStringLiteral("not heard"),
+            QStringLiteral("< 30 ms"), sounded && quietDelay < 30.0);
         return 0;
     }
 
