@@ -6,12 +6,19 @@
 
 SoundThread::SoundThread(std::vector<std::filesystem::path> moduleFiles)
     : moduleFiles_(std::move(moduleFiles))
-    , thread_([this](const std::stop_token& stop) { run(stop); })
+    , thread_([this] { run(); })
 {
 }
 
-// The thread, the last member, is stopped and joined first.
-SoundThread::~SoundThread() = default;
+SoundThread::~SoundThread()
+{
+    {
+        const std::scoped_lock lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
 
 SoundBackend* SoundThread::backend()
 {
@@ -49,7 +56,7 @@ void SoundThread::post(Request request)
     changed_.notify_all();
 }
 
-void SoundThread::run(const std::stop_token& stop)
+void SoundThread::run()
 {
     load();
     if (!backend_) {
@@ -57,8 +64,8 @@ void SoundThread::run(const std::stop_token& stop)
     }
     open_ = backend_->open();
     lastActive_ = Clock::now();
-    while (!stop.stop_requested()) {
-        if (const std::optional<Request> request = next(stop)) {
+    while (!stopping()) {
+        if (const std::optional<Request> request = next()) {
             serve(*request);
         }
         watch();
@@ -89,16 +96,25 @@ void SoundThread::load()
     changed_.notify_all();
 }
 
-std::optional<SoundThread::Request> SoundThread::next(const std::stop_token& stop)
+bool SoundThread::stopping() const
+{
+    const std::scoped_lock lock(mutex_);
+    return stopping_;
+}
+
+std::optional<SoundThread::Request> SoundThread::next()
 {
     std::unique_lock lock(mutex_);
-    const auto requested = [this] {
-        return request_.has_value();
+    const auto woken = [this] {
+        return stopping_ || request_.has_value();
     };
     if (open_ && !resting_) {
-        changed_.wait_until(lock, stop, lastActive_ + quietTime, requested);
+        changed_.wait_until(lock, lastActive_ + quietTime, woken);
     } else {
-        changed_.wait(lock, stop, requested);
+        changed_.wait(lock, woken);
+    }
+    if (stopping_) {
+        return std::nullopt;
     }
     return std::exchange(request_, std::nullopt);
 }

@@ -68,11 +68,12 @@ private:
     };
     using Clock = std::chrono::steady_clock;
 
-    void run(const std::stop_token& stop);
+    void run();
     void load();
+    [[nodiscard]] bool stopping() const;
     // The next request, waiting for it until the output has been quiet for quietTime; empty at a
-    // timeout.
-    [[nodiscard]] std::optional<Request> next(const std::stop_token& stop);
+    // timeout and once the thread is to end.
+    [[nodiscard]] std::optional<Request> next();
     void serve(const Request& request);
     // Once the output has been quiet for quietTime: closes it when it was lost, and lets it rest
     // when nothing is left to sound.
@@ -84,7 +85,11 @@ private:
     std::vector<std::filesystem::path> moduleFiles_;
 
     mutable std::mutex mutex_;
-    std::condition_variable_any changed_;
+    // A plain condition variable and flag, not std::jthread's stop token: a wait that a stop
+    // token interrupts leaves through a semaphore, whose wake-up MinGW's libstdc++ 12 (without a
+    // futex) can lose; the thread then waited for ever, and the program hung as it closed.
+    std::condition_variable changed_;
+    bool stopping_ = false;
     bool moduleTried_ = false;
     std::unique_ptr<SoundBackend> backend_;
     std::optional<Request> request_;
@@ -95,6 +100,6 @@ private:
     bool resting_ = false;
     Clock::time_point lastActive_;
 
-    // Last, so that it starts when everything above exists and ends before it goes.
-    std::jthread thread_;
+    // Last, so that it starts when everything above exists.
+    std::thread thread_;
 };
