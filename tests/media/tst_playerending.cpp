@@ -8,7 +8,6 @@
 
 #include <QTest>
 #include <chrono>
-#include <optional>
 #include <thread>
 
 class TestPlayerEnding : public QObject {
@@ -29,12 +28,11 @@ void TestPlayerEnding::endsAtOnceWheneverDestroyed()
     // An end that hangs fails the test by its time-out; the rounds vary the moment of the end.
     constexpr int rounds = 300;
     for (int round = 0; round < rounds; ++round) {
-        std::optional<VoicePromptPlayer> player(std::in_place, [&folder] { return folder; });
+        VoicePromptPlayer player([&folder] { return folder; });
         if (round % 3 != 0) {
-            player->PlayVoicePrompt(5);
+            player.PlayVoicePrompt(5);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(round % 7 * 700));
-        player.reset();
     }
 }
 
