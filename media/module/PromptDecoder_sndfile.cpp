@@ -25,10 +25,11 @@ namespace {
 // it, one after the other, and seeks within them as within a file of their size.
 class Source {
 public:
-    // `length` bytes of the file from `at`.
+    // `length` bytes of the file from `at`, or `bytes` in their place where it holds any.
     struct Part {
         sf_count_t at = 0;
         sf_count_t length = 0;
+        std::vector<std::uint8_t> bytes;
     };
 
     static Source ofFile(const char* file, std::size_t limit)
@@ -148,7 +149,9 @@ private:
             const sf_count_t from = self.at_ + got - partStart;
             if (got < count && from >= 0 && from < part.length) {
                 const sf_count_t wanted = std::min(part.length - from, count - got);
-                const sf_count_t read = self.readFile(part.at + from, into + got, wanted);
+                const sf_count_t read = part.bytes.empty()
+                                            ? self.readFile(part.at + from, into + got, wanted)
+                                            : copied(part.bytes, from, into + got, wanted);
                 got += read;
                 if (read < wanted) {
                     break;
@@ -158,6 +161,12 @@ private:
         }
         self.at_ += got;
         return got;
+    }
+    static sf_count_t copied(const std::vector<std::uint8_t>& bytes, sf_count_t from,
+                             std::uint8_t* to, sf_count_t count)
+    {
+        std::copy_n(bytes.begin() + from, count, to);
+        return count;
     }
     static sf_count_t write(const void* /*from*/, sf_count_t /*count*/, void* /*source*/)
     {
@@ -195,7 +204,7 @@ std::vector<Source::Part> partsToDecode(const Source& source)
         text(header.data() + 8) != "WAVE") {
         throw std::runtime_error("it is not a WAV file");
     }
-    std::vector<Source::Part> parts{{.at = 0, .length = sf_count_t{header.size()}}};
+    std::vector<Source::Part> parts{{.at = 0, .length = sf_count_t{header.size()}, .bytes = {}}};
     sf_count_t at = sf_count_t{header.size()};
     for (int chunk = 0; chunk < maxChunksBeforeData; ++chunk) {
         std::array<std::uint8_t, 8> head{};
@@ -213,14 +222,24 @@ std::vector<Source::Part> partsToDecode(const Source& source)
             // chunk, leaves 0xFFFFFFFF here.
             const sf_count_t dataEnd =
                 size == 0 ? source.fileSize() : std::min(source.fileSize(), body + size);
-            parts.push_back({.at = at, .length = dataEnd - at});
+            // libsndfile is told the size that it is given: it looks for more chunks after the
+            // declared end, which for a size of 0 is among the samples.
+            const auto length = static_cast<std::uint32_t>(dataEnd - body);
+            for (int byte = 0; byte < 4; ++byte) {
+                const int shift = 8 * (riff == "RIFX" ? 3 - byte : byte);
+                head.at(4 + static_cast<std::size_t>(byte)) =
+                    static_cast<std::uint8_t>(length >> shift);
+            }
+            parts.push_back(
+                {.at = at, .length = sf_count_t{head.size()}, .bytes = {head.begin(), head.end()}});
+            parts.push_back({.at = body, .length = dataEnd - body, .bytes = {}});
             return parts;
         }
         if (end > source.fileSize()) {
             throw std::runtime_error("it has no data chunk");
         }
         if (id == "fmt " || id == "fact" || id == "ds64") {
-            parts.push_back({.at = at, .length = end - at});
+            parts.push_back({.at = at, .length = end - at, .bytes = {}});
         }
         at = end;
     }

@@ -169,6 +169,7 @@ void TestBadPrompts::unusualPrompt_data()
     // What there is of a data chunk that the file cuts short plays.
     plays("declares more data than it has", withNumberAt(plain, 40, 4 * (plain.size() - 44)), 0.2);
     plays("declares 4 GB of data", withNumberAt(plain, 40, 0xFFFFFFF0), 0.2);
+    plays("declares no data, as a recording never finished", withNumberAt(plain, 40, 0), 0.2);
     plays("cut off in the middle", plain.left(44 + (plain.size() - 44) / 2), 0.1);
     // Text about the sound whose inner sizes wrap around to the same place again and again.
     plays("a LIST chunk that loops",

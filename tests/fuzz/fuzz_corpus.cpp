@@ -98,11 +98,17 @@ Files reproducers()
     const QByteArray dataLoop =
         withNumberAt(tone(Encoding::Signed16, 48000, 2).wav().left(44), 40, 0xFFFFFF) +
         listLoop.mid(12);
+    // A data chunk declaring 0 bytes, as an unfinished recording does, whose samples would parse as
+    // a chunk of text that loops.
+    const QByteArray emptyDataLoop = QByteArray::fromBase64(
+        "UklGRmQLAABXQVZFZm10IBAAAAABAAL2/5r79v+a+wAGABgAZGF0YQAAAABJTkZPQB8ACAD///////////////f/"
+        "/////wEAAAAAAAAu////////////////8Tv/Hw==");
     return {
         {"partial-frame.wav", halfFrame},
         {"rate-1hz-5kb.wav", oneHertz},
         {"list-chunk-loop.wav", listLoop},
         {"list-chunk-in-data.wav", dataLoop},
+        {"text-in-empty-data.wav", emptyDataLoop},
     };
 }
 
