@@ -204,6 +204,11 @@ std::vector<Source::Part> partsToDecode(const Source& source)
         text(header.data() + 8) != "WAVE") {
         throw std::runtime_error("it is not a WAV file");
     }
+    // Where each of the 4 bytes of a chunk's size goes, in the byte order of the file's form.
+    const bool bigEndian = riff == "RIFX";
+    const auto shiftOf = [bigEndian](std::size_t byte) {
+        return 8 * static_cast<int>(bigEndian ? 3 - byte : byte);
+    };
     std::vector<Source::Part> parts{{.at = 0, .length = sf_count_t{header.size()}, .bytes = {}}};
     sf_count_t at = sf_count_t{header.size()};
     for (int chunk = 0; chunk < maxChunksBeforeData; ++chunk) {
@@ -211,9 +216,10 @@ std::vector<Source::Part> partsToDecode(const Source& source)
         if (source.readFile(at, head.data(), head.size()) != sf_count_t{head.size()}) {
             throw std::runtime_error("it has no data chunk");
         }
-        const std::array<sf_count_t, 4> s{head[4], head[5], head[6], head[7]};
-        const sf_count_t size = riff == "RIFX" ? (s[0] << 24 | s[1] << 16 | s[2] << 8 | s[3])
-                                               : (s[3] << 24 | s[2] << 16 | s[1] << 8 | s[0]);
+        sf_count_t size = 0;
+        for (std::size_t byte = 0; byte < 4; ++byte) {
+            size |= sf_count_t{head.at(4 + byte)} << shiftOf(byte);
+        }
         const sf_count_t body = at + sf_count_t{head.size()};
         const sf_count_t end = body + size + (size & 1);
         const std::string_view id = text(head.data());
@@ -225,10 +231,8 @@ std::vector<Source::Part> partsToDecode(const Source& source)
             // libsndfile is told the size that it is given: it looks for more chunks after the
             // declared end, which for a size of 0 is among the samples.
             const auto length = static_cast<std::uint32_t>(dataEnd - body);
-            for (int byte = 0; byte < 4; ++byte) {
-                const int shift = 8 * (riff == "RIFX" ? 3 - byte : byte);
-                head.at(4 + static_cast<std::size_t>(byte)) =
-                    static_cast<std::uint8_t>(length >> shift);
+            for (std::size_t byte = 0; byte < 4; ++byte) {
+                head.at(4 + byte) = static_cast<std::uint8_t>(length >> shiftOf(byte));
             }
             parts.push_back(
                 {.at = at, .length = sf_count_t{head.size()}, .bytes = {head.begin(), head.end()}});
